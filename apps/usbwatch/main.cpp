@@ -1,0 +1,3 @@
+#include "usbwatch.h"
+
+int main() { return usbwatch_run(); }

@@ -1,0 +1,3 @@
+#include "program.h"
+
+void battery_volume_program_selected() {}

@@ -1,0 +1,3 @@
+#include "program.h"
+
+void display_power_program_selected() {}

@@ -1,0 +1,32 @@
+// Device side of the kernel controls: the real calls, paths as they stand.
+#include "kernel_controls.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+std::string kc_path(const char *device_path) { return device_path; }
+
+FILE *kc_fopen(const char *path, const char *mode) { return fopen(path, mode); }
+int kc_open(const char *path, int flags, mode_t mode) { return open(path, flags, mode); }
+int kc_close(int fd) { return close(fd); }
+int kc_access(const char *path, int how) { return access(path, how); }
+int kc_unlink(const char *path) { return unlink(path); }
+
+ssize_t kc_write(int fd, const void *buf, size_t len) { return write(fd, buf, len); }
+int kc_fsync(int fd) { return fsync(fd); }
+int kc_ftruncate(int fd, off_t len) { return ftruncate(fd, len); }
+int kc_rename(const char *from, const char *to) { return rename(from, to); }
+size_t kc_fwrite(const void *buf, size_t size, size_t count, FILE *f) { return fwrite(buf, size, count, f); }
+int kc_fflush(FILE *f) { return fflush(f); }
+
+int kc_ioctl(int fd, unsigned long request, void *arg) { return ioctl(fd, request, arg); }
+void *kc_mmap(void *addr, size_t len, int prot, int flags, int fd, off_t offset)
+{
+    return mmap(addr, len, prot, flags, fd, offset);
+}
+int kc_munmap(void *addr, size_t len) { return munmap(addr, len); }
+
+int kc_system(const char *command) { return system(command); }

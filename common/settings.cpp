@@ -1,0 +1,3 @@
+#include "program.h"
+
+void settings_program_selected() {}

@@ -1,0 +1,3 @@
+#include "program.h"
+
+void sound_screen_program_selected() {}

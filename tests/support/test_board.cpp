@@ -1,0 +1,69 @@
+#include "test_board.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::atomic<int> boards{0};
+
+// The kernel files that every board has, with sensible start values.
+const char *const kernel_files[][2] = {
+    {"/proc/jz/battery", "950\n"},
+    {"/proc/jz/hp_vx31", "1\n"},
+    {"/proc/jz/tvout", "0\n"},
+    {"/proc/jz/lcd_backlight", "60\n"},
+    {"/proc/jz/lcd_flush", "0\n"},
+    {"/proc/jz/amp", "1\n"},
+    {"/proc/jz/alt", "0\n"},
+    {"/sys/devices/system/cpu/cpu0/cpufreq/scaling_setspeed", "432000\n"},
+    {"/dev/mixer", ""},
+};
+}  // namespace
+
+TestBoard::TestBoard()
+{
+    const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = t ? std::string(t->test_suite_name()) + "." + t->name() : "board";
+    for (char &c : name)
+        if (c == '/')
+            c = '_';
+    root_ = std::string(VX31_TEST_BOARDS) + "/" + name + "." + std::to_string(getpid()) + "." +
+            std::to_string(boards++);
+    fs::remove_all(root_);
+    for (const auto &f : kernel_files)
+        write(f[0], f[1]);
+    fs::create_directories(root_ + "/board");
+    setenv("VX31_BOARD", root_.c_str(), 1);
+}
+
+TestBoard::~TestBoard()
+{
+    unsetenv("VX31_BOARD");
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+void TestBoard::write(const std::string &device_path, const std::string &bytes) const
+{
+    fs::path p = path(device_path);
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string TestBoard::read(const std::string &device_path) const
+{
+    std::ifstream in(path(device_path), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool TestBoard::exists(const std::string &device_path) const { return fs::exists(path(device_path)); }
+
+void TestBoard::remove(const std::string &device_path) const { fs::remove(path(device_path)); }

@@ -1,0 +1,1 @@
+vx31_test(test_kernel_controls SOURCES unit/test_kernel_controls.cpp)

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every preset that CI checks and runs all
+# tests: fuzz targets for a bounded time, the tests under ASan+UBSan, then the
+# host tests. Ends with one "N passed, N failed" line over everything.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh || exit 1
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-15}
+passed=0 failed=0
+
+count_ctest() {  # adds a ctest log's totals
+  local line
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$1" | tail -1)
+  if [ -z "$line" ]; then failed=$((failed + 1)); return; fi
+  local bad total
+  bad=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+  passed=$((passed + total - bad)); failed=$((failed + bad))
+}
+
+build() {
+  cmake --preset "$1" > "build/build-$1.log" 2>&1 && cmake --build --preset "$1" -j "$jobs" >> "build/build-$1.log" 2>&1 \
+    || { tail -60 "build/build-$1.log"; echo "build of preset $1 failed"; return 1; }
+}
+
+mkdir -p build
+for preset in fuzz asan host; do
+  if ! build "$preset"; then failed=$((failed + 1)); continue; fi
+  case $preset in
+    fuzz)
+      if fuzz/run-all build/fuzz "$fuzz_seconds"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi ;;
+    *)
+      ctest --preset "$preset" -j "$jobs" 2>&1 | tee "build/ctest-$preset.log"
+      count_ctest "build/ctest-$preset.log" ;;
+  esac
+done
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
