@@ -1,0 +1,22 @@
+// File checksums: CRC-32 (reflected 0xEDB88320, initial value 0, no final
+// inversion), stored least significant byte first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+extern uint32_t *pcrc_table;
+
+int crc_init();
+void crc_deinit();
+uint32_t calc_crc32(uint32_t start_crc, const unsigned char *addr, int size);
+int check_file_crc(const char *filename);
+int check_file_crc_new(const char *filename, const char *filename_crc);
+int check_crc_file(const char *filename);
+int dmenu_check_crc_file(const char *filename);
+void add_crc_file(const char *filename);
+
+// Saves `content` sealed with its checksum so that a power cut at any instant
+// leaves either the old file or the new one: temporary file beside the target,
+// synced, renamed over it, directory synced. 0 on success, -1 on failure.
+int save_sealed_file(const char *filename, const void *content, size_t size);
