@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake --preset host
 cmake --build --preset host -j "$(nproc)"
-board/make-board build/host/board
-VX31_BOARD=$PWD/build/host/board exec board/run "${@:-usbwatch}"
+board/make-board build/host/vboard
+VX31_BOARD=$PWD/build/host/vboard exec board/run "${@:-usbwatch}"
