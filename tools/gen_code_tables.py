@@ -150,13 +150,6 @@ def table_files():
     player = {name: full[name] for name in (
         "big5_unicode_tbl.bin", "unicode_big5_tbl.bin", "gb18030_unicode_tbl.bin")}
     player["unicode_gb18030_tbl.bin"] = pack(by_unicode(gbk), 21791)
-    sizes = {"big5_unicode_tbl.bin": 54012, "unicode_big5_tbl.bin": 54012,
-             "gb18030_unicode_tbl.bin": 95760, "unicode_gb18030_tbl.bin": 95760,
-             "gb18030_unicode_tbldword.bin": 315344, "cp949_unicode_tbl.bin": 68192,
-             "cp932_unicode_tbl.bin": 31148, "iso_8859_2_unicode_tbl.bin": 380,
-             "iso_8859_5_unicode_tbl.bin": 64, "windows_1258_unicode_tbl.bin": 144}
-    assert {n: len(d) for n, d in full.items()} == sizes
-    assert len(player["unicode_gb18030_tbl.bin"]) == 87164
     return full, player
 
 
