@@ -1,3 +1,296 @@
+#include "settings.h"
+
+#include "crc.h"
+#include "kernel_controls.h"
 #include "program.h"
 
-void settings_program_selected() {}
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const char *const DMENU_INI = "/usr/etc/dmenu/dmenu.ini";
+const char *const DEFAULT_BK_DIR = "/usr/local/dmenu/wallpapers/wallp.png";
+const char *const DEFAULT_SOUND_DIR = "usr/local/dmenu/resources/sounds/s2";
+constexpr int DEFAULT_LEVEL = 60;
+constexpr size_t LANGUAGE_BYTES = 128;  // of the first line looked at
+constexpr size_t THEME_OFFSET = 8;      // where the theme word starts
+
+SDL_Color green = {0, 255, 0, 0};
+
+enum Setting { BACKGROUND, SOUND, BRIGHT, DIMMER_DELAY, FONT_COLOR, SND_VOL };
+
+// Tried in this order; the first key found on a line is the line's setting.
+const struct {
+    std::string_view key;
+    Setting setting;
+} KEYS[] = {
+    {"Background =", BACKGROUND}, {"Sound =", SOUND},         {"Bright =", BRIGHT},
+    {"DimmerDelay =", DIMMER_DELAY}, {"FontColor =", FONT_COLOR}, {"SndVol =", SND_VOL},
+};
+
+// The vidset build reads the file unchecked and reports every setting.
+bool is_vidset() { return program_current() == PROGRAM_VIDSET; }
+
+bool announces_colour()
+{
+    switch (program_current()) {
+    case PROGRAM_TUNOVA_SET:
+    case PROGRAM_FM_RADIO:
+    case PROGRAM_FM_SETTINGS:
+    case PROGRAM_VIDSET:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void set_text(char (&field)[256], std::string_view value)
+{
+    size_t n = value.size() < sizeof field ? value.size() : sizeof field - 1;
+    memcpy(field, value.data(), n);
+    field[n] = '\0';
+}
+
+void set_defaults()
+{
+    set_text(bk_dir, DEFAULT_BK_DIR);
+    set_text(sound_dir, DEFAULT_SOUND_DIR);
+    sys_bklight_level = DEFAULT_LEVEL;
+    sys_bklight_time = DEFAULT_LEVEL;
+    sys_vol = DEFAULT_LEVEL;
+    free(sys_text_color);
+    sys_text_color = nullptr;
+}
+
+// The decimal number after the last space of the line, as atoi reads it.
+int number_after_last_space(std::string_view line)
+{
+    size_t space = line.rfind(' ');
+    std::string digits(line.substr(space == std::string_view::npos ? 0 : space + 1));
+    long v = strtol(digits.c_str(), nullptr, 10);
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return int(v);
+}
+
+void apply_font_color(std::string_view line, size_t after_key)
+{
+    size_t quote = line.find('"', after_key);
+    if (quote == std::string_view::npos) {
+        puts(" text color str cache_str1 is NULL!");
+        return;
+    }
+    if (announces_colour())
+        puts("parse color string!");
+    SDL_Color *colour = parse_color_string(std::string(line.substr(quote + 1)).c_str());
+    if (colour) {
+        free(sys_text_color);
+        sys_text_color = colour;
+    }
+}
+
+void report(Setting setting)
+{
+    switch (setting) {
+    case BACKGROUND:
+        printf("bkground dir is %s\n", bk_dir);
+        break;
+    case SOUND:
+        printf("sound dir is %s\n", sound_dir);
+        break;
+    case BRIGHT:
+        printf("sys bklight level is %d\n", sys_bklight_level);
+        break;
+    case DIMMER_DELAY:
+        printf("sys bklight time is %d\n", sys_bklight_time);
+        break;
+    case FONT_COLOR:
+        // A line without a usable colour leaves nothing to show.
+        if (sys_text_color)
+            printf("sys_text_color.r = %d sys_text_color.g = %d sys_text_color.b = %d\n",
+                   sys_text_color->r, sys_text_color->g, sys_text_color->b);
+        break;
+    case SND_VOL:
+        printf("sys  vol  is  %d\n", sys_vol);
+        break;
+    }
+}
+
+void apply_line(std::string_view line)
+{
+    // The launcher's file is text: a NUL ends the line as far as it is read.
+    line = line.substr(0, line.find('\0'));
+    for (const auto &k : KEYS) {
+        size_t at = line.find(k.key);
+        if (at == std::string_view::npos)
+            continue;
+        size_t after_key = at + k.key.size();
+        size_t slash = line.find('/', after_key);
+        switch (k.setting) {
+        case BACKGROUND:
+            // Up to the end of the line, less its closing quote.
+            if (slash != std::string_view::npos)
+                set_text(bk_dir, line.substr(slash, line.size() - 1 > slash ? line.size() - 1 - slash : 0));
+            break;
+        case SOUND:
+            if (slash != std::string_view::npos) {
+                size_t quote = line.rfind('"');
+                size_t end = quote != std::string_view::npos && quote > slash ? quote : line.size();
+                set_text(sound_dir, line.substr(slash, end - slash));
+            }
+            break;
+        case BRIGHT:
+            sys_bklight_level = number_after_last_space(line);
+            break;
+        case DIMMER_DELAY:
+            sys_bklight_time = number_after_last_space(line);
+            break;
+        case FONT_COLOR:
+            apply_font_color(line, after_key);
+            break;
+        case SND_VOL:
+            sys_vol = number_after_last_space(line);
+            break;
+        }
+        if (is_vidset())
+            report(k.setting);
+        return;
+    }
+}
+
+}  // namespace
+
+char bk_dir[256] = "/usr/local/dmenu/wallpapers/wallp.png";
+char sound_dir[256] = "usr/local/dmenu/resources/sounds/s2";
+int sys_bklight_level = DEFAULT_LEVEL;
+int sys_bklight_time = DEFAULT_LEVEL;
+int sys_vol = DEFAULT_LEVEL;
+SDL_Color *sys_text_color = nullptr;
+
+const char language_str[5][64] = {
+    "\"zova\"", "\"zova_en\"", "\"zova_jap\"", "\"zova_spain\"", "\"zova_rus\"",
+};
+
+void settings_program_selected() { set_defaults(); }
+
+void sys_parse_settings(const char *text, size_t len)
+{
+    size_t start = 0;
+    for (;;) {
+        const void *nl = start < len ? memchr(text + start, '\n', len - start) : nullptr;
+        if (!nl) {
+            if (is_vidset())
+                puts("tmp_buf is NULL!");
+            apply_line(std::string_view(text + start, len - start));
+            return;
+        }
+        size_t end = size_t(static_cast<const char *>(nl) - text);
+        apply_line(std::string_view(text + start, end - start));
+        start = end + 1;
+    }
+}
+
+void sys_init()
+{
+    if (!is_vidset() && dmenu_check_crc_file(DMENU_INI) != 0) {
+        set_defaults();
+        return;
+    }
+    set_defaults();
+    FILE *f = kc_fopen(DMENU_INI, "rb");
+    if (!f)
+        return;
+    long size = -1;
+    if (fseek(f, 0, SEEK_END) == 0)
+        size = ftell(f);
+    if (size <= 0 || fseek(f, 0, SEEK_SET) != 0) {
+        fclose(f);
+        return;
+    }
+    char *buf = static_cast<char *>(malloc(size_t(size)));
+    if (!buf) {
+        puts("malloc failed!");
+        fclose(f);
+        return;
+    }
+    size_t got = fread(buf, 1, size_t(size), f);
+    fclose(f);
+    // A file that cannot be read whole keeps the defaults.
+    if (got == size_t(size))
+        sys_parse_settings(buf, got);
+    free(buf);
+}
+
+const char *get_sys_background_dir() { return bk_dir; }
+const char *get_sys_sound_dir() { return sound_dir; }
+int get_sys_bklight() { return sys_bklight_level; }
+
+int get_sys_bklight_time()
+{
+    long long ms = (long long)sys_bklight_time * 1000;
+    if (ms > INT_MAX)
+        return INT_MAX;
+    if (ms < INT_MIN)
+        return INT_MIN;
+    return int(ms);
+}
+
+int get_sys_volume() { return sys_vol; }
+SDL_Color *get_sys_text_color() { return sys_text_color ? sys_text_color : &green; }
+
+SDL_Color *parse_color_string(const char *text)
+{
+    if (!text)
+        text = "";
+    unsigned int c[3] = {0, 0, 0};
+    if (text[0] == '#') {
+        sscanf(text, "#%2x%2x%2x", &c[0], &c[1], &c[2]);
+    } else {
+        int d[3] = {0, 0, 0};
+        sscanf(text, text[0] == '(' ? "(%3d,%3d,%3d)" : "%3d,%3d,%3d", &d[0], &d[1], &d[2]);
+        for (int i = 0; i < 3; ++i)
+            c[i] = unsigned(d[i]);
+    }
+    SDL_Color *colour = static_cast<SDL_Color *>(malloc(sizeof(SDL_Color)));
+    if (colour) {
+        colour->r = Uint8(c[0] & 0xFF);
+        colour->g = Uint8(c[1] & 0xFF);
+        colour->b = Uint8(c[2] & 0xFF);
+        colour->unused = 0;
+    }
+    return colour;
+}
+
+int sys_parse_language(const char *text, size_t len)
+{
+    std::string_view head(text, len < LANGUAGE_BYTES ? len : LANGUAGE_BYTES);
+    head = head.substr(0, head.find('\n'));
+    if (head.size() <= THEME_OFFSET)
+        return LANG_CHINESE;
+    std::string_view theme = head.substr(THEME_OFFSET);
+    theme = theme.substr(0, theme.find('\0'));
+    for (int i = 0; i < 5; ++i)
+        if (theme == language_str[i])
+            return i;
+    return LANG_CHINESE;
+}
+
+int get_sys_language()
+{
+    if (dmenu_check_crc_file(DMENU_INI) != 0)
+        return LANG_CHINESE;
+    FILE *f = kc_fopen(DMENU_INI, "rb");
+    if (!f)
+        return LANG_CHINESE;
+    char buf[LANGUAGE_BYTES] = {};
+    size_t got = fread(buf, 1, sizeof buf, f);
+    fclose(f);
+    return sys_parse_language(buf, got);
+}

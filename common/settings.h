@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+
 enum {
     LANG_CHINESE = 0,
     LANG_ENGLISH = 1,
@@ -10,6 +12,17 @@ enum {
     LANG_SPANISH = 3,
     LANG_RUSSIAN = 4,
 };
+
+// The settings taken from the launcher's file, filled by sys_init.
+extern char bk_dir[256];
+extern char sound_dir[256];
+extern int sys_bklight_level;
+extern int sys_bklight_time;  // seconds; 0 or less: never dim
+extern int sys_vol;
+extern SDL_Color *sys_text_color;  // null: not set
+
+// Theme words of the first line of the launcher's file, by language number.
+extern const char language_str[5][64];
 
 void sys_init();
 const char *get_sys_background_dir();
@@ -20,3 +33,10 @@ int get_sys_volume();
 SDL_Color *get_sys_text_color();
 int get_sys_language();
 SDL_Color *parse_color_string(const char *text);
+
+// The parsers behind sys_init and get_sys_language, on text in memory.
+// sys_parse_settings applies every setting line of `text` to the fields
+// above; sys_parse_language gives the language of a file that begins with
+// `text` (at most its first 128 bytes are looked at).
+void sys_parse_settings(const char *text, size_t len);
+int sys_parse_language(const char *text, size_t len);
