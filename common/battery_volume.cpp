@@ -92,6 +92,9 @@ int battery_init()
         puts("can not open /proc/jz/battery!");
         return -1;
     }
+    // Unbuffered, so that every rewind reads the kernel's fresh value: the C
+    // library would otherwise serve the rewound stream from its old buffer.
+    setvbuf(fp, nullptr, _IONBF, 0);
     return 0;
 }
 
