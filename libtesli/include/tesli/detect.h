@@ -51,11 +51,11 @@ int DetectCharSet(const char *file_path);
  * invalid sequence (then *len is left alone; step on by one byte). Type 0
  * returns 1 and types from 6 up return 0, *len left alone.
  *
- * Caller's contract: Scanner takes no length, so the bytes a character needs
- * must be readable. A UTF-16 unit (types 1, 2) always reads two bytes. For
- * types 3-5 Scanner reads no further than the first byte that cannot go on
- * with the sequence, and a zero byte never does: text that ends with a zero
- * byte is never read past that zero. */
+ * Caller's contract: Scanner takes no length, so keep a zero byte after the
+ * text and call it only at positions before that zero. It never reads past
+ * the zero then: a UTF-16 unit takes the one byte after the position, and the
+ * other sets stop at the first byte that cannot go on with a sequence, which
+ * a zero byte never does. */
 int Scanner(int type, const uint8_t *text, int *len);
 
 #else

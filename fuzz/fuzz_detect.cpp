@@ -1,0 +1,73 @@
+// Detection on arbitrary file contents, built against each form; the player
+// form also steps Scanner through the input as the lyrics parser does.
+#include "tesli/detect.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#ifdef TESLI_PLAYER_FORM
+#include "program.h"
+#include "tesli/converts.h"
+#endif
+
+namespace {
+std::string input_path;
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    input_path = std::string(FUZZ_WORK_DIR) + "/detect-input." + std::to_string(getpid());
+#ifdef TESLI_PLAYER_FORM
+    // The input file lies under the board root, so the player form opens it
+    // as it stands; tunova_set finds its tables in ./table/.
+    setenv("VX31_BOARD", FUZZ_WORK_DIR, 1);
+    if (chdir(PLAYER_TABLE_PARENT) != 0)
+        abort();
+    program_select(PROGRAM_TUNOVA_SET);
+    convert_init();
+#endif
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FILE *f = std::fopen(input_path.c_str(), "wb");
+    if (!f)
+        abort();
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    const int set = DetectCharSet(input_path.data());
+    std::remove(input_path.c_str());
+    if (set < 0 || set > CHAR_SET_Windows_1258)
+        abort();
+
+#ifdef TESLI_PLAYER_FORM
+    if (size == 0)
+        return 0;
+    // The first byte picks the set (also the non-sets 0, 6 and 7); the rest
+    // is the text, in a buffer of its exact size plus the zero that Scanner's
+    // callers keep after it.
+    const int type = data[0] % 8;
+    const size_t n = size - 1;
+    auto *text = static_cast<uint8_t *>(std::malloc(n + 1));
+    std::memcpy(text, data + 1, n);
+    text[n] = 0;
+    for (size_t at = 0; at < n;) {
+        int len = -1;
+        const int unicode = Scanner(type, text + at, &len);
+        if (unicode == 0xFFFF || type < CHAR_SET_UNICODE || type > CHAR_SET_BIG5) {
+            ++at;
+            continue;
+        }
+        if (len < 1 || len > 3 || unicode > 0xFFFF)
+            abort();
+        at += len;
+    }
+    std::free(text);
+#endif
+    return 0;
+}
