@@ -1,0 +1,1 @@
+vx31_test(test_settings SOURCES unit/test_settings.cpp)

@@ -1,0 +1,221 @@
+#include "crc.h"
+#include "kernel_controls.h"
+#include "test_board.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *const ATTR = "/usr/etc/ap/ap_attr.ini";
+const char *const DMENU = "/usr/etc/dmenu/dmenu.ini";
+const char *const DMENU_CRC = "/usr/etc/dmenu/crc_tmp.ini";
+
+// Ours is zlib's CRC-32 without the initial and the final inversion.
+uint32_t reference_crc(const std::string &bytes)
+{
+    return ~uint32_t(crc32(0xFFFFFFFFu, reinterpret_cast<const Bytef *>(bytes.data()), uInt(bytes.size())));
+}
+
+std::string le32(uint32_t v)
+{
+    return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+}
+
+std::string sealed(const std::string &content) { return content + le32(reference_crc(content)); }
+
+uint32_t crc_of(const std::string &bytes)
+{
+    return calc_crc32(0, reinterpret_cast<const unsigned char *>(bytes.data()), int(bytes.size()));
+}
+
+std::string pattern(size_t n)
+{
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i)
+        s[i] = char((i * 131 + i / 7) & 0xFF);
+    return s;
+}
+
+}  // namespace
+
+TEST(Crc, KnownValueTableAndChaining)
+{
+    EXPECT_EQ(crc_of("123456789"), 0x2DFD2D88u);
+    EXPECT_EQ(crc_of(""), 0u);
+    const unsigned char *text = reinterpret_cast<const unsigned char *>("123456789");
+    EXPECT_EQ(calc_crc32(calc_crc32(0, text, 4), text + 4, 5), 0x2DFD2D88u);
+    // Content followed by its stored checksum has CRC 0.
+    EXPECT_EQ(crc_of(std::string("123456789") + "\x88\x2D\xFD\x2D"), 0u);
+
+    ASSERT_EQ(crc_init(), 1);
+    ASSERT_NE(pcrc_table, nullptr);
+    EXPECT_EQ(pcrc_table[0], 0u);
+    EXPECT_EQ(pcrc_table[1], 0x77073096u);
+    EXPECT_EQ(pcrc_table[128], 0xEDB88320u);
+    EXPECT_EQ(pcrc_table[255], 0x2D02EF8Du);
+    crc_deinit();
+    EXPECT_EQ(pcrc_table, nullptr);
+}
+
+TEST(Crc, AgreesWithZlibForEveryLengthAndAlignment)
+{
+    std::string data = pattern(300);
+    for (size_t offset = 0; offset < 8; ++offset)
+        for (size_t len = 0; offset + len <= 80; ++len) {
+            std::string piece = data.substr(offset, len);
+            ASSERT_EQ(calc_crc32(0, reinterpret_cast<const unsigned char *>(data.data()) + offset, int(len)),
+                      reference_crc(piece))
+                << "offset " << offset << " length " << len;
+        }
+    // Chained over uneven pieces, from a non-zero running value.
+    uint32_t crc = 0;
+    for (size_t at = 0, step = 1; at < data.size(); at += step, step = step * 3 % 17 + 1) {
+        size_t n = std::min(step, data.size() - at);
+        crc = calc_crc32(crc, reinterpret_cast<const unsigned char *>(data.data()) + at, int(n));
+    }
+    EXPECT_EQ(crc, reference_crc(data));
+}
+
+TEST(Crc, AddCrcFileAppendsTheChecksumLeastSignificantByteFirst)
+{
+    TestBoard board;
+    board.write(ATTR, "123456789");
+    add_crc_file(ATTR);
+    EXPECT_EQ(board.read(ATTR), std::string("123456789\x88\x2D\xFD\x2D"));
+    std::string out = captured_stdout([] { EXPECT_EQ(check_crc_file(ATTR), 0); });
+    EXPECT_EQ(out, "CRC OK!\n");
+
+    // Sealing a sealed file appends the CRC of content + CRC, which is 0.
+    add_crc_file(ATTR);
+    EXPECT_EQ(board.read(ATTR), std::string("123456789\x88\x2D\xFD\x2D", 13) + std::string(4, '\0'));
+    EXPECT_EQ(check_file_crc(ATTR), 1);
+
+    board.write(ATTR, "");
+    add_crc_file(ATTR);
+    EXPECT_EQ(board.read(ATTR), std::string(4, '\0'));
+}
+
+TEST(Crc, WholeFileCheckAcrossBlockBoundaries)
+{
+    TestBoard board;
+    // Sealed sizes just below, at and above one and two 4096-byte blocks.
+    for (size_t content : {0u, 4091u, 4092u, 4093u, 8188u, 10000u}) {
+        board.write(ATTR, sealed(pattern(content)));
+        EXPECT_EQ(check_file_crc(ATTR), 1) << content;
+        std::string damaged = sealed(pattern(content));
+        damaged[content / 2] ^= 0x01;
+        board.write(ATTR, damaged);
+        EXPECT_EQ(check_file_crc(ATTR), 0) << content;
+    }
+    board.write(ATTR, "");
+    EXPECT_EQ(check_file_crc(ATTR), 1);  // the CRC of nothing is 0
+    EXPECT_EQ(pcrc_table, nullptr);      // each check frees its table
+}
+
+TEST(Crc, ReadErrorIsNotAPass)
+{
+    TestBoard board;
+    mkdir(board.path("/usr").c_str(), 0755);
+    mkdir(board.path("/usr/etc").c_str(), 0755);
+    // A directory opens for reading but every read fails.
+    EXPECT_EQ(check_file_crc("/usr/etc"), 0);
+}
+
+TEST(Crc, DamagedFileIsReportedAndDeleted)
+{
+    std::string good = sealed("volume=12;mode=2;");
+    for (size_t at : {size_t(0), good.size() / 2, good.size() - 1}) {
+        TestBoard board;
+        std::string bad = good;
+        bad[at] ^= 0x40;
+        board.write(ATTR, bad);
+        std::string out = captured_stdout([] { EXPECT_EQ(check_crc_file(ATTR), -1); });
+        EXPECT_EQ(out, "CRC ERROR!\n") << "byte " << at;
+        EXPECT_FALSE(board.exists(ATTR)) << "byte " << at;
+    }
+}
+
+TEST(Crc, MissingFilesFailQuietly)
+{
+    TestBoard board;
+    std::string out = captured_stdout([] {
+        EXPECT_EQ(check_crc_file(ATTR), -1);
+        EXPECT_EQ(dmenu_check_crc_file(DMENU), -1);
+        add_crc_file(ATTR);
+    });
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(board.exists(ATTR));
+    out = captured_stdout([] { EXPECT_EQ(check_file_crc(ATTR), 0); });
+    EXPECT_EQ(out, "CRC file open error!\n");
+}
+
+TEST(Crc, LauncherSettingsAgainstTheirChecksumFile)
+{
+    const std::string ini = "[Theme] \"zova_en\"\nBright = 80\n";
+    const std::string small = "len_z  = 0 len_y = " + std::to_string(ini.size() + 4) + "\n";
+    struct Case {
+        const char *name;
+        std::string data;
+        std::string crc;  // contents of crc_tmp.ini; "-" for no file
+        int result;
+        std::string out;
+        bool crc_file_kept;
+    } cases[] = {
+        {"match", ini, le32(reference_crc(ini)), 0, small + "DMENU CRC OK!\n", true},
+        {"mismatch", ini, le32(reference_crc(ini) ^ 1), -1, small + "DMENU CRC ERROR!\n", true},
+        {"five-byte checksum file", ini, le32(reference_crc(ini)) + "x", -1,
+         "CRC size error!\nDMENU CRC ERROR!\n", false},
+        {"empty checksum file", ini, "", -1, "CRC size error!\nDMENU CRC ERROR!\n", false},
+        {"no checksum file", ini, "-", -1, "CRC file open error!\nDMENU CRC ERROR!\n", false},
+        {"empty settings", "", le32(0), 0, "len_z  = 0 len_y = 4\nDMENU CRC OK!\n", true},
+        {"two blocks", pattern(5000), le32(reference_crc(pattern(5000))), 0,
+         "len_z  = 1 len_y = 908\nDMENU CRC OK!\n", true},
+    };
+    for (const Case &c : cases) {
+        TestBoard board;
+        board.write(DMENU, c.data);
+        if (c.crc != "-")
+            board.write(DMENU_CRC, c.crc);
+        std::string out = captured_stdout([&] { EXPECT_EQ(dmenu_check_crc_file(DMENU), c.result) << c.name; });
+        EXPECT_EQ(out, c.out) << c.name;
+        EXPECT_EQ(board.exists(DMENU_CRC), c.crc_file_kept) << c.name;
+        EXPECT_EQ(board.read(DMENU), c.data) << c.name;  // never touched
+    }
+}
+
+TEST(Crc, SealedSaveWritesTheSameLayoutAsTheInPlaceForm)
+{
+    TestBoard board;
+    const std::string content = pattern(37);
+    board.write("/usr/etc/fm/fm_attr.ini", content);
+    add_crc_file("/usr/etc/fm/fm_attr.ini");
+
+    // New file.
+    ASSERT_EQ(save_sealed_file("/usr/etc/fm/fm_list.ini", content.data(), content.size()), 0);
+    EXPECT_EQ(board.read("/usr/etc/fm/fm_list.ini"), board.read("/usr/etc/fm/fm_attr.ini"));
+    EXPECT_EQ(board.read("/usr/etc/fm/fm_list.ini"), sealed(content));
+
+    // Replacing a longer file leaves nothing of it behind.
+    board.write(ATTR, pattern(500));
+    ASSERT_EQ(save_sealed_file(ATTR, "123456789", 9), 0);
+    EXPECT_EQ(board.read(ATTR), std::string("123456789\x88\x2D\xFD\x2D"));
+    EXPECT_FALSE(board.exists(std::string(ATTR) + ".tmp"));
+    std::string out = captured_stdout([] { EXPECT_EQ(check_crc_file(ATTR), 0); });
+    EXPECT_EQ(out, "CRC OK!\n");
+
+    ASSERT_EQ(save_sealed_file(ATTR, nullptr, 0), 0);
+    EXPECT_EQ(board.read(ATTR), std::string(4, '\0'));
+}
+
+TEST(Crc, SealedSaveIntoAMissingDirectoryFails)
+{
+    TestBoard board;
+    EXPECT_EQ(save_sealed_file("/usr/etc/nowhere/x.ini", "abc", 3), -1);
+    EXPECT_FALSE(board.exists("/usr/etc/nowhere/x.ini"));
+    EXPECT_FALSE(board.exists("/usr/etc/nowhere/x.ini.tmp"));
+}
