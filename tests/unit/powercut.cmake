@@ -1,0 +1,8 @@
+# The power-cut test runs this helper again and again, cutting it short after
+# a growing number of save steps.
+add_executable(powercut_save powercut/powercut_save.cpp)
+target_link_libraries(powercut_save PRIVATE common kernel_controls_board)
+
+vx31_test(test_powercut SOURCES powercut/test_powercut.cpp)
+target_compile_definitions(test_powercut PRIVATE POWERCUT_SAVE="$<TARGET_FILE:powercut_save>")
+add_dependencies(test_powercut powercut_save)
