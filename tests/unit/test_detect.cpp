@@ -51,19 +51,11 @@ std::string encoded(const char *to, const std::string &utf8)
     return out;
 }
 
-std::vector<int> utf16_units(const std::string &utf8)
-{
-    const std::string le = encoded("UTF-16LE", utf8);
-    std::vector<int> units;
-    for (size_t i = 0; i + 1 < le.size(); i += 2)
-        units.push_back(static_cast<uint8_t>(le[i]) | static_cast<uint8_t>(le[i + 1]) << 8);
-    return units;
-}
-
 class DETECT_SUITE : public testing::Test {
 protected:
 #ifndef TESLI_PLAYER_FORM
-    void SetUp() override { tavk_set_areacode(AREA_CODE_ENGLISH, AREA_CODE_SC); }
+    // English behind English: the effective area is English.
+    void SetUp() override { tavk_set_areacode(AREA_CODE_ENGLISH, AREA_CODE_ENGLISH); }
     void TearDown() override { tavk_set_areacode(AREA_CODE_ENGLISH, AREA_CODE_SC); }
 #endif
 
@@ -87,7 +79,7 @@ protected:
 struct SampleCase {
     const char *name;
     std::string contents;
-    int library;  // with the area English, whose fallback is ISO-8859-1
+    int library;  // in the area English, whose fallback is ISO-8859-1
     int player;
 };
 
@@ -174,7 +166,7 @@ TEST_F(DETECT_SUITE, RealSentences)
 {
     for (const SentenceCase &c : kSentences) {
 #ifndef TESLI_PLAYER_FORM
-        tavk_set_areacode(c.library_area, AREA_CODE_SC);
+        tavk_set_areacode(c.library_area, c.library_area);
 #endif
         EXPECT_EQ(detect(c.mark + encoded(c.encoding, c.sentence)), kPlayerForm ? c.player : c.library) << c.name;
     }
@@ -205,6 +197,15 @@ protected:
         program_select(PROGRAM_NONE);
     }
 };
+
+std::vector<int> utf16_units(const std::string &utf8)
+{
+    const std::string le = encoded("UTF-16LE", utf8);
+    std::vector<int> units;
+    for (size_t i = 0; i + 1 < le.size(); i += 2)
+        units.push_back(static_cast<uint8_t>(le[i]) | static_cast<uint8_t>(le[i + 1]) << 8);
+    return units;
+}
 
 constexpr int kUnwritten = -7;
 
