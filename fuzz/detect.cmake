@@ -6,7 +6,7 @@ if(TARGET tesli AND TARGET tesli_player)
 
   vx31_fuzz(fuzz_detect_player SOURCES fuzz_detect.cpp LIBS tesli_player)
   get_filename_component(player_table_parent "${TESLI_PLAYER_TABLE_DIR}" DIRECTORY)
-  target_compile_definitions(fuzz_detect_player PRIVATE TESLI_PLAYER_FORM
+  target_compile_definitions(fuzz_detect_player PRIVATE
     FUZZ_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}" PLAYER_TABLE_PARENT="${player_table_parent}")
   add_dependencies(fuzz_detect_player code_tables)
 endif()
