@@ -23,12 +23,17 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     input_path = std::string(FUZZ_WORK_DIR) + "/detect-input." + std::to_string(getpid());
 #ifdef TESLI_PLAYER_FORM
     // The input file lies under the board root, so the player form opens it
-    // as it stands; tunova_set finds its tables in ./table/.
+    // as it stands. tunova_set loads its tables from ./table/; the fuzzer's
+    // own relative paths need the working directory back afterwards.
     setenv("VX31_BOARD", FUZZ_WORK_DIR, 1);
-    if (chdir(PLAYER_TABLE_PARENT) != 0)
+    char *cwd = getcwd(nullptr, 0);
+    if (!cwd || chdir(PLAYER_TABLE_PARENT) != 0)
         abort();
     program_select(PROGRAM_TUNOVA_SET);
     convert_init();
+    if (chdir(cwd) != 0)
+        abort();
+    std::free(cwd);
 #endif
     return 0;
 }
