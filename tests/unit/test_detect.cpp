@@ -3,13 +3,13 @@
 // expected result of each form side by side.
 #include "tesli/detect.h"
 
+#include "tesli/areacode.h"
 #include "tesli/converts.h"
 #include "test_board.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,7 +20,6 @@
 #define DETECT_SUITE DetectPlayerForm
 constexpr bool kPlayerForm = true;
 #else
-#include "tesli/areacode.h"
 #define DETECT_SUITE DetectLibraryForm
 constexpr bool kPlayerForm = false;
 #endif
@@ -41,7 +40,10 @@ std::string ascii(size_t n) { return std::string(n, 'a'); }
 std::string encoded(const char *to, const std::string &utf8)
 {
     iconv_t cd = iconv_open(to, "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << to;
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "no converter to " << to;
+        return "";
+    }
     std::string in = utf8, out(4 * utf8.size() + 8, '\0');
     char *src = in.data(), *dst = out.data();
     size_t src_left = in.size(), dst_left = out.size();
@@ -139,7 +141,7 @@ struct SentenceCase {
     const char *encoding;  // for iconv
     std::string mark;
     const char *sentence;  // UTF-8
-    int library;           // with the area below
+    int library;           // in library_area
     int library_area;
     int player;
 };
@@ -152,14 +154,14 @@ const char kEnglish[] = "The quick brown fox jumps over the lazy dog. "
                         "How vexingly quick daft zebras jump!";
 
 const SentenceCase kSentences[] = {
-    {"UTF-16 LE with mark", "UTF-16LE", bytes({0xFF, 0xFE}), kTraditional, 1, 0, 1},
-    {"UTF-16 BE with mark", "UTF-16BE", bytes({0xFE, 0xFF}), kSimplified, 2, 0, 2},
-    {"UTF-8 with mark", "UTF-8", bytes({0xEF, 0xBB, 0xBF}), kEnglish, 3, 0, 3},
-    {"UTF-8 Chinese", "UTF-8", "", kSimplified, 3, 0, 3},
-    {"UTF-8 French", "UTF-8", "", kFrench, 3, 0, 3},
-    {"GB18030", "GB18030", "", kSimplified, 4, 1, 4},
-    {"Big5", "BIG5", "", kTraditional, 5, 7, 5},
-    {"ASCII", "ASCII", "", kEnglish, 8, 0, 4},
+    {"UTF-16 LE with mark", "UTF-16LE", bytes({0xFF, 0xFE}), kTraditional, 1, AREA_CODE_ENGLISH, 1},
+    {"UTF-16 BE with mark", "UTF-16BE", bytes({0xFE, 0xFF}), kSimplified, 2, AREA_CODE_ENGLISH, 2},
+    {"UTF-8 with mark", "UTF-8", bytes({0xEF, 0xBB, 0xBF}), kEnglish, 3, AREA_CODE_ENGLISH, 3},
+    {"UTF-8 Chinese", "UTF-8", "", kSimplified, 3, AREA_CODE_ENGLISH, 3},
+    {"UTF-8 French", "UTF-8", "", kFrench, 3, AREA_CODE_ENGLISH, 3},
+    {"GB18030", "GB18030", "", kSimplified, 4, AREA_CODE_SC, 4},
+    {"Big5", "BIG5", "", kTraditional, 5, AREA_CODE_TC, 5},
+    {"ASCII", "ASCII", "", kEnglish, 8, AREA_CODE_ENGLISH, 4},
 };
 
 TEST_F(DETECT_SUITE, RealSentences)
