@@ -1,0 +1,70 @@
+// Key-click sounds and the two screen kits over SDL 1.2: the radio kit draws
+// onto `screen` with its own font; the player kit draws onto any target.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cstddef>
+
+// ---- Key sounds ----
+
+constexpr int SOUND_EFFECT_COUNT = 6;
+// Entries 1 to 3 hold the sounds of moving the focus, confirming and going
+// back; the others stay empty.
+extern Mix_Chunk *sound_effects[SOUND_EFFECT_COUNT];
+
+constexpr size_t SOUND_PATH_SIZE = 260;
+
+// The file of key sound `index` (1 to 3): `dir` followed directly by "2.wav",
+// "3.wav" or "4.wav". 0, or -1 when the index has no file or the path does
+// not fit into `size` bytes (then `path` holds an empty text).
+int sound_file_path(char *path, size_t size, const char *dir, int index);
+
+// Opens the audio device and loads the key sounds from the launcher's sound
+// directory. Sounds that cannot be loaded stay empty.
+void sound_init();
+void sound_out(int index);
+void sound_deinit();
+
+// ---- Screens ----
+
+// The display surface, shared by both kits.
+extern SDL_Surface *screen;
+// The radio kit's font, "/usr/share/fonts/vx31.ttf" at size 15.
+extern TTF_Font *sdl_font;
+
+constexpr int SCREEN_WIDTH = 480;
+constexpr int SCREEN_HEIGHT = 272;
+
+// Radio kit.
+int sdlInit();
+void sdlDeinit();
+void sdlFlipScreen();
+SDL_Surface *DebugIMGLoad(const char *path, int alpha);
+int sdlDrawPicture(int x, int y, const char *path, int alpha);
+int sdlDrawText(int x, int y, const char *text, const SDL_Color *color);
+// As sdlDrawText, centred across the screen; `x` is not used.
+int sdlDrawText_alignment(int x, int y, const char *text, const SDL_Color *color);
+
+// Both kits.
+void sdl_draw_pic(int x, int y, SDL_Surface *surface, SDL_Surface *target);
+void sdl_draw_subpic(SDL_Surface *surface, SDL_Rect *source, SDL_Surface *target, SDL_Rect *place);
+
+// Player kit.
+void init_rect(SDL_Rect *rect, int x, int y, int w, int h);
+void init_rect_pos(SDL_Rect *rect, int x, int y);
+int blitSurface(SDL_Surface *source, SDL_Rect *source_rect, SDL_Surface *target, SDL_Rect *target_rect);
+// A software surface with red, green, blue in the low bytes and alpha in the
+// high byte (no alpha when alpha < 0 or depth < 25). rgb >= 0 (0xRRGGBB) fills
+// it, opaque when alpha < 0, else with that alpha.
+SDL_Surface *create_surface(int w, int h, int depth, int rgb, int alpha);
+TTF_Font *load_font(const char *path, int size);
+// The text in the display format with alpha; the caller frees it.
+SDL_Surface *draw_text(const char *text, TTF_Font *font, const SDL_Color *color);
+void sdl_draw_text(int x, int y, TTF_Font *font, const SDL_Color *color, const char *text, SDL_Surface *target);
+void sdl_draw_text_xmid(int y, TTF_Font *font, const SDL_Color *color, const char *text, SDL_Surface *target);
+// The picture in the display format with alpha. A picture that cannot be
+// loaded gives null, or ends tunova_set with status 1.
+SDL_Surface *load_image(const char *path);

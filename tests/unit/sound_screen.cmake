@@ -1,0 +1,1 @@
+vx31_test(test_sound_screen SOURCES unit/test_sound_screen.cpp)

@@ -1,0 +1,432 @@
+#include "program.h"
+#include "settings.h"
+#include "sound_screen.h"
+#include "test_board.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The dummy drivers keep SDL off the host's display and sound devices, also
+// when the test runs without the environment that ctest gives it.
+const bool dummy_drivers = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+
+const char *const FONT = "/usr/share/fonts/vx31.ttf";
+// A CJK-capable font of the host, copied into the board as the device font.
+const char *const HOST_FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const char *const DEFAULT_SOUNDS = "usr/local/dmenu/resources/sounds/s2";
+const SDL_Color WHITE = {255, 255, 255, 0};
+
+void install_font(const TestBoard &board)
+{
+    std::ifstream in(HOST_FONT, std::ios::binary);
+    ASSERT_TRUE(in) << HOST_FONT;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    board.write(FONT, bytes.str());
+}
+
+void put_le(std::string &s, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; i++)
+        s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// One second of a mono 16-bit 22050 Hz square wave as a WAV file.
+std::string wav_file()
+{
+    const uint32_t rate = 22050, samples = 22050;
+    std::string data;
+    for (uint32_t i = 0; i < samples; i++)
+        put_le(data, (i / 50) % 2 ? 0x2000 : 0xE000, 2);
+    std::string w = "RIFF";
+    put_le(w, 36 + data.size(), 4);
+    w += "WAVEfmt ";
+    put_le(w, 16, 4);
+    put_le(w, 1, 2);  // PCM
+    put_le(w, 1, 2);  // mono
+    put_le(w, rate, 4);
+    put_le(w, rate * 2, 4);
+    put_le(w, 2, 2);
+    put_le(w, 16, 2);
+    w += "data";
+    put_le(w, data.size(), 4);
+    return w + data;
+}
+
+// Runs the test from another directory and comes back.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string &dir)
+    {
+        char here[4096];
+        EXPECT_NE(getcwd(here, sizeof here), nullptr);
+        old_ = here;
+        EXPECT_EQ(chdir(dir.c_str()), 0);
+    }
+    ~WorkingDirectory() { EXPECT_EQ(chdir(old_.c_str()), 0); }
+
+private:
+    std::string old_;
+};
+
+SDL_Color pixel(SDL_Surface *s, int x, int y)
+{
+    Uint32 v = 0;
+    int bytes = s->format->BytesPerPixel;
+    memcpy(&v, static_cast<Uint8 *>(s->pixels) + y * s->pitch + x * bytes, bytes);
+    SDL_Color c;
+    SDL_GetRGBA(v, s->format, &c.r, &c.g, &c.b, &c.unused);
+    return c;
+}
+
+std::vector<Uint8> pixels_of(SDL_Surface *s)
+{
+    const Uint8 *p = static_cast<const Uint8 *>(s->pixels);
+    return std::vector<Uint8>(p, p + s->h * s->pitch);
+}
+
+void clear(SDL_Surface *s) { SDL_FillRect(s, nullptr, 0); }
+
+// A text wider than the screen whose overhang is odd, so that halving it
+// towards zero and towards minus infinity give different places.
+std::string wide_text(TTF_Font *font)
+{
+    std::string text;
+    for (int n = 0; n < 200; n++) {
+        text += n % 3 ? "W" : "i";
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, text.c_str(), &w, &h);
+        if (w > SCREEN_WIDTH && (SCREEN_WIDTH - w) % 2 != 0)
+            return text;
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(SoundScreen, SoundPathsFollowTheDirectoryDirectly)
+{
+    struct Case {
+        const char *dir;
+        int index;
+        int result;
+        const char *path;
+    } cases[] = {
+        {"/snd/", 1, 0, "/snd/2.wav"},
+        {"/snd/", 2, 0, "/snd/3.wav"},
+        {"/snd/", 3, 0, "/snd/4.wav"},
+        {"/snd", 1, 0, "/snd2.wav"},
+        {"/snd", 3, 0, "/snd4.wav"},
+        {DEFAULT_SOUNDS, 2, 0, "usr/local/dmenu/resources/sounds/s23.wav"},
+        {"/snd/", 0, -1, ""},
+        {"/snd/", 4, -1, ""},
+        {"/snd/", 5, -1, ""},
+        {"/snd/", -1, -1, ""},
+    };
+    for (const Case &c : cases) {
+        char path[SOUND_PATH_SIZE] = "junk";
+        EXPECT_EQ(sound_file_path(path, sizeof path, c.dir, c.index), c.result) << c.dir << " " << c.index;
+        EXPECT_STREQ(path, c.path) << c.dir << " " << c.index;
+    }
+
+    // 254 characters and "2.wav" just fit; one more and no path is made,
+    // without a byte written past the buffer.
+    const std::string fits(254, 'd'), too_long(255, 'd');
+    char guarded[SOUND_PATH_SIZE + 8];
+    memset(guarded, 'X', sizeof guarded);
+    EXPECT_EQ(sound_file_path(guarded, SOUND_PATH_SIZE, fits.c_str(), 1), 0);
+    EXPECT_EQ(std::string(guarded), fits + "2.wav");
+    memset(guarded, 'X', sizeof guarded);
+    EXPECT_EQ(sound_file_path(guarded, SOUND_PATH_SIZE, too_long.c_str(), 1), -1);
+    EXPECT_STREQ(guarded, "");
+    EXPECT_EQ(std::string(guarded + SOUND_PATH_SIZE, 8), std::string(8, 'X'));
+}
+
+TEST(SoundScreen, KeySoundsLoadFromTheLaunchersSoundDirectory)
+{
+    // fm_settings with the built-in relative directory, vidset with an
+    // absolute one from the launcher's file; "3.wav" is missing in both.
+    struct Case {
+        ProgramId program;
+        const char *settings;  // dmenu.ini, or null for none
+        const char *sound_dir;
+        int rate;
+    } cases[] = {
+        {PROGRAM_FM_SETTINGS, nullptr, "/usr/local/dmenu/resources/sounds/s2", 22050},
+        {PROGRAM_VIDSET, "xxxxxxxx\"zova_en\"\nSound = \"/snd/\"\n", "/snd/", 44100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sound_dir);
+        TestBoard board;
+        WorkingDirectory at_root(board.root());
+        if (c.settings)
+            board.write("/usr/etc/dmenu/dmenu.ini", c.settings);
+        board.write(std::string(c.sound_dir) + "2.wav", wav_file());
+        board.write(std::string(c.sound_dir) + "4.wav", wav_file());
+        program_select(c.program);
+        captured_stdout([] { sys_init(); });
+
+        EXPECT_EQ(captured_stdout(sound_init), "Sound Init Ok\n");
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+        EXPECT_EQ(rate, c.rate);
+        EXPECT_EQ(format, AUDIO_S16LSB);
+        EXPECT_EQ(channels, 2);
+        EXPECT_NE(sound_effects[1], nullptr);
+        EXPECT_EQ(sound_effects[2], nullptr);
+        EXPECT_NE(sound_effects[3], nullptr);
+
+        EXPECT_EQ(captured_stdout([] { sound_out(1); }), "");
+        EXPECT_EQ(Mix_Playing(-1), 1);
+        for (int empty : {0, 2, 4, 5, 6, -1})
+            EXPECT_EQ(captured_stdout([&] { sound_out(empty); }), "sound effect is NULL!\n") << empty;
+
+        EXPECT_EQ(captured_stdout(sound_deinit), "De-initializing");
+        for (Mix_Chunk *chunk : sound_effects)
+            EXPECT_EQ(chunk, nullptr);
+        EXPECT_EQ(Mix_QuerySpec(&rate, &format, &channels), 0);
+        SDL_Quit();
+    }
+}
+
+TEST(SoundScreen, WithoutAnAudioDeviceTheProgramRunsOnSilently)
+{
+    TestBoard board;
+    WorkingDirectory at_root(board.root());
+    board.write(std::string("/") + DEFAULT_SOUNDS + "2.wav", wav_file());
+    program_select(PROGRAM_TUNOVA_SET);
+    setenv("SDL_AUDIODRIVER", "none", 1);
+    std::string out = captured_stdout(sound_init);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    EXPECT_EQ(out, "Can't initialize Sounds.Sound Init Ok\n");
+    for (Mix_Chunk *chunk : sound_effects)
+        EXPECT_EQ(chunk, nullptr);
+    EXPECT_EQ(captured_stdout([] { sound_out(1); }), "sound effect is NULL!\n");
+    EXPECT_EQ(captured_stdout(sound_deinit), "De-initializing");
+    SDL_Quit();
+}
+
+TEST(SoundScreen, RadioKitOpensTheScreenAndTheFont)
+{
+    TestBoard board;
+    program_select(PROGRAM_FM_RADIO);
+    EXPECT_EQ(sdlInit(), -1);  // no font on the board
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(sdl_font, nullptr);
+    sdlDeinit();
+
+    install_font(board);
+    ASSERT_EQ(sdlInit(), 0);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->w, 480);
+    EXPECT_EQ(screen->h, 272);
+    EXPECT_EQ(screen->format->BitsPerPixel, 16);
+    EXPECT_NE(sdl_font, nullptr);
+    TTF_Font *size15 = TTF_OpenFont(board.path(FONT).c_str(), 15);
+    ASSERT_NE(size15, nullptr);
+    EXPECT_EQ(TTF_FontHeight(sdl_font), TTF_FontHeight(size15));
+    TTF_CloseFont(size15);
+    sdlFlipScreen();
+    sdlDeinit();
+    EXPECT_EQ(sdl_font, nullptr);
+    EXPECT_EQ(screen, nullptr);
+}
+
+TEST(SoundScreen, CentredTextStartsAtHalfTheSpareWidth)
+{
+    TestBoard board;
+    install_font(board);
+    program_select(PROGRAM_FM_RADIO);
+    ASSERT_EQ(sdlInit(), 0);
+
+    const std::string wide = wide_text(sdl_font);
+    ASSERT_FALSE(wide.empty());
+    for (const std::string &text : {std::string("Hi"), std::string("Auto search 87.5 MHz"), wide}) {
+        int w = 0, h = 0;
+        ASSERT_EQ(TTF_SizeUTF8(sdl_font, text.c_str(), &w, &h), 0);
+        clear(screen);
+        ASSERT_EQ(sdlDrawText((480 - w) / 2, 100, text.c_str(), &WHITE), 0);
+        const std::vector<Uint8> expected = pixels_of(screen);
+        ASSERT_NE(expected, std::vector<Uint8>(expected.size(), 0)) << text;
+        for (int x : {0, 300, -50}) {
+            clear(screen);
+            ASSERT_EQ(sdlDrawText_alignment(x, 100, text.c_str(), &WHITE), 0);
+            EXPECT_EQ(pixels_of(screen), expected) << text << " from x " << x;
+        }
+    }
+    EXPECT_EQ(sdlDrawText(0, 0, nullptr, &WHITE), -1);
+    sdlDeinit();
+}
+
+TEST(SoundScreen, PicturesAreConvertedToTheDisplayFormat)
+{
+    TestBoard board;
+    install_font(board);
+    program_select(PROGRAM_FM_RADIO);
+    ASSERT_EQ(sdlInit(), 0);
+
+    const std::string red = "/usr/local/apps/fm/resource/fm/red.bmp";
+    board.write(red, "");
+    SDL_Surface *source = create_surface(4, 3, 24, 0xFF0000, -1);
+    ASSERT_EQ(SDL_SaveBMP(source, board.path(red).c_str()), 0);
+    SDL_FreeSurface(source);
+
+    SDL_Surface *plain = DebugIMGLoad(red.c_str(), 0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->format->BitsPerPixel, screen->format->BitsPerPixel);
+    EXPECT_EQ(plain->w, 4);
+    SDL_FreeSurface(plain);
+    SDL_Surface *with_alpha = DebugIMGLoad(red.c_str(), 1);
+    ASSERT_NE(with_alpha, nullptr);
+    EXPECT_NE(with_alpha->format->Amask, 0u);
+    SDL_FreeSurface(with_alpha);
+
+    clear(screen);
+    EXPECT_EQ(sdlDrawPicture(10, 20, red.c_str(), 0), 0);
+    EXPECT_EQ(pixel(screen, 10, 20).r, 255);
+    EXPECT_EQ(pixel(screen, 13, 22).r, 255);
+    EXPECT_EQ(pixel(screen, 14, 20).r, 0);
+    EXPECT_EQ(pixel(screen, 10, 23).r, 0);
+
+    SDL_Surface *player = load_image(red.c_str());
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(player->format->Amask, 0u);
+    SDL_FreeSurface(player);
+
+    const char *missing = "/usr/local/apps/fm/resource/fm/none.png";
+    std::string out = captured_stdout([&] {
+        EXPECT_EQ(DebugIMGLoad(missing, 1), nullptr);
+        EXPECT_EQ(sdlDrawPicture(0, 0, missing, 0), -1);
+    });
+    EXPECT_EQ(out, std::string("Failed to load ") + missing + "\nFailed to load " + missing + "\n");
+    program_select(PROGRAM_TUNOVA);
+    out = captured_stdout([&] { EXPECT_EQ(load_image(missing), nullptr); });
+    EXPECT_EQ(out, std::string("failed load to ") + missing + "\n");
+    sdlDeinit();
+}
+
+TEST(SoundScreen, AMissingPictureEndsTunovaSet)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestBoard board;
+    EXPECT_EXIT(
+        {
+            program_select(PROGRAM_TUNOVA_SET);
+            load_image("/usr/local/apps/tunova/res/none.png");
+        },
+        testing::ExitedWithCode(1), "");
+}
+
+TEST(SoundScreen, CreatedSurfacesHaveTheirMasksAndFill)
+{
+    struct Case {
+        int depth, rgb, alpha;
+        Uint32 alpha_mask;
+        SDL_Color fill;
+    } cases[] = {
+        {24, 0xFFFFFF, 0, 0, {255, 255, 255, 255}},
+        {32, 0x102030, 0, 0xFF000000, {0x10, 0x20, 0x30, 0}},
+        {32, 0x00FF00, 200, 0xFF000000, {0, 255, 0, 200}},
+        {32, 0x102030, -1, 0, {0x10, 0x20, 0x30, 255}},
+        {32, -1, 128, 0xFF000000, {0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.depth << " " << c.rgb << " " << c.alpha);
+        SDL_Surface *s = create_surface(480, 272, c.depth, c.rgb, c.alpha);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->w, 480);
+        EXPECT_EQ(s->h, 272);
+        EXPECT_EQ(s->format->BitsPerPixel, c.depth);
+        EXPECT_EQ(s->format->Rmask, 0x000000FFu);
+        EXPECT_EQ(s->format->Bmask, 0x00FF0000u);
+        EXPECT_EQ(s->format->Amask, c.alpha_mask);
+        for (SDL_Color got : {pixel(s, 0, 0), pixel(s, 479, 271)}) {
+            EXPECT_EQ(got.r, c.fill.r);
+            EXPECT_EQ(got.g, c.fill.g);
+            EXPECT_EQ(got.b, c.fill.b);
+            EXPECT_EQ(got.unused, c.fill.unused);
+        }
+        SDL_FreeSurface(s);
+    }
+}
+
+TEST(SoundScreen, PlayerKitDrawsTextOnAnyTarget)
+{
+    TestBoard board;
+    install_font(board);
+    program_select(PROGRAM_TUNOVA);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    ASSERT_EQ(TTF_Init(), 0);
+    screen = SDL_SetVideoMode(480, 272, 16, SDL_SWSURFACE);
+    ASSERT_NE(screen, nullptr);
+    TTF_Font *font = load_font(FONT, 18);
+    ASSERT_NE(font, nullptr);
+
+    const char *text = "Play mode: repeat all";
+    int w = 0, h = 0;
+    ASSERT_EQ(TTF_SizeUTF8(font, text, &w, &h), 0);
+    SDL_Surface *rendered = draw_text(text, font, &WHITE);
+    ASSERT_NE(rendered, nullptr);
+    EXPECT_EQ(rendered->w, w);
+    EXPECT_NE(rendered->format->Amask, 0u);
+    SDL_FreeSurface(rendered);
+
+    SDL_Surface *target = create_surface(480, 272, 32, 0x000000, -1);
+    sdl_draw_text((480 - w) / 2, 40, font, &WHITE, text, target);
+    const std::vector<Uint8> expected = pixels_of(target);
+    ASSERT_NE(expected, std::vector<Uint8>(expected.size(), 0));
+    clear(target);
+    sdl_draw_text_xmid(40, font, &WHITE, text, target);
+    EXPECT_EQ(pixels_of(target), expected);
+
+    clear(target);
+    std::string out = captured_stdout([&] {
+        sdl_draw_text(0, 0, font, &WHITE, nullptr, target);
+        sdl_draw_text_xmid(0, font, &WHITE, nullptr, target);
+    });
+    EXPECT_EQ(out, "sdl draw text ,text is null!\nsdl draw text xmid ,text is null!\n");
+    EXPECT_EQ(pixels_of(target), std::vector<Uint8>(expected.size(), 0));
+
+    SDL_FreeSurface(target);
+    TTF_CloseFont(font);
+    TTF_Quit();
+    SDL_Quit();
+}
+
+TEST(SoundScreen, RectanglesTakeOnlyTheGivenSides)
+{
+    struct Case {
+        int w, h;
+        Uint16 want_w, want_h;
+    } cases[] = {{10, 20, 10, 20}, {-1, 20, 7, 20}, {10, -1, 10, 9}, {-1, -1, 7, 9}, {0, 0, 0, 0}};
+    for (const Case &c : cases) {
+        SDL_Rect r = {1, 1, 7, 9};
+        init_rect(&r, -5, 300, c.w, c.h);
+        EXPECT_EQ(r.x, -5);
+        EXPECT_EQ(r.y, 300);
+        EXPECT_EQ(r.w, c.want_w) << c.w;
+        EXPECT_EQ(r.h, c.want_h) << c.h;
+    }
+    SDL_Rect r = {1, 1, 7, 9};
+    init_rect_pos(&r, 30, 40);
+    EXPECT_EQ(r.x, 30);
+    EXPECT_EQ(r.y, 40);
+    EXPECT_EQ(r.w, 7);
+    EXPECT_EQ(r.h, 9);
+}
