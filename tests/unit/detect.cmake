@@ -1,7 +1,5 @@
 # One test source, built against each form of the detection module.
-if(TARGET tesli AND TARGET tesli_player)
-  vx31_test(test_detect SOURCES unit/test_detect.cpp LIBS tesli)
-  vx31_test(test_detect_player SOURCES unit/test_detect.cpp LIBS tesli_player)
-  target_compile_definitions(test_detect_player PRIVATE PLAYER_TABLE_DIR="${TESLI_PLAYER_TABLE_DIR}")
-  add_dependencies(test_detect_player code_tables)
-endif()
+vx31_test(test_detect SOURCES unit/test_detect.cpp LIBS tesli)
+vx31_test(test_detect_player SOURCES unit/test_detect.cpp LIBS tesli_player)
+target_compile_definitions(test_detect_player PRIVATE PLAYER_TABLE_DIR="${TESLI_PLAYER_TABLE_DIR}")
+add_dependencies(test_detect_player code_tables)
