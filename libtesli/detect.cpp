@@ -59,10 +59,10 @@ bool is_utf8(uint8_t *sample, int n)
 
 bool in(uint8_t byte, uint8_t low, uint8_t high) { return byte >= low && byte <= high; }
 
-// Bytes 0x81-0xA0 lead or trail only in GB18030; a trail 0x40-0x7E after any
-// other lead is counted for Big5, and four of them (any one in a short
-// sample) decide for it.
-int weigh_pairs(const uint8_t *sample, int n)
+// The player weighs the double-byte pairs: bytes 0x81-0xA0 lead or trail only
+// in GB18030; a trail 0x40-0x7E after any other lead counts for Big5, and
+// four of them (any one in a short sample) decide for it.
+int fallback_charset(const uint8_t *sample, int n)
 {
     int big5_count = 0;
     for (int i = 0; i < n; ++i) {
@@ -82,8 +82,6 @@ int weigh_pairs(const uint8_t *sample, int n)
     }
     return CHAR_SET_GB18030;
 }
-
-int fallback_charset(const uint8_t *sample, int n) { return weigh_pairs(sample, n); }
 
 FILE *open_text(const char *path) { return kc_fopen(path, "rb"); }
 
