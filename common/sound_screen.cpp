@@ -39,6 +39,34 @@ Mix_Chunk *load_sound(const char *path)
 
 SDL_Surface *load_picture(const char *path) { return IMG_Load(kc_path(path).c_str()); }
 
+SDL_Surface *render(TTF_Font *font, const char *text, const SDL_Color *color)
+{
+    if (!font || !text || !color)
+        return nullptr;
+    return TTF_RenderUTF8_Blended(font, text, *color);
+}
+
+int draw_rendered(int x, int y, const char *text, const SDL_Color *color, bool centred)
+{
+    SDL_Surface *rendered = render(sdl_font, text, color);
+    if (!rendered)
+        return -1;
+    sdl_draw_pic(centred ? centred_x(rendered->w) : x, y, rendered, screen);
+    SDL_FreeSurface(rendered);
+    return 0;
+}
+
+// The player kit's text: converted to the display format before drawing.
+void draw_converted(int x, int y, bool centred, TTF_Font *font, const SDL_Color *color, const char *text,
+                    SDL_Surface *target)
+{
+    SDL_Surface *s = draw_text(text, font, color);
+    if (!s)
+        return;
+    sdl_draw_pic(centred ? centred_x(s->w) : x, y, s, target);
+    SDL_FreeSurface(s);
+}
+
 }  // namespace
 
 void sound_screen_program_selected()
@@ -157,27 +185,6 @@ int sdlDrawPicture(int x, int y, const char *path, int alpha)
     return 0;
 }
 
-namespace {
-
-SDL_Surface *render(TTF_Font *font, const char *text, const SDL_Color *color)
-{
-    if (!font || !text || !color)
-        return nullptr;
-    return TTF_RenderUTF8_Blended(font, text, *color);
-}
-
-int draw_rendered(int x, int y, const char *text, const SDL_Color *color, bool centred)
-{
-    SDL_Surface *rendered = render(sdl_font, text, color);
-    if (!rendered)
-        return -1;
-    sdl_draw_pic(centred ? centred_x(rendered->w) : x, y, rendered, screen);
-    SDL_FreeSurface(rendered);
-    return 0;
-}
-
-}  // namespace
-
 int sdlDrawText(int x, int y, const char *text, const SDL_Color *color)
 {
     return draw_rendered(x, y, text, color, false);
@@ -257,11 +264,7 @@ void sdl_draw_text(int x, int y, TTF_Font *font, const SDL_Color *color, const c
         puts("sdl draw text ,text is null!");
         return;
     }
-    SDL_Surface *s = draw_text(text, font, color);
-    if (!s)
-        return;
-    sdl_draw_pic(x, y, s, target);
-    SDL_FreeSurface(s);
+    draw_converted(x, y, false, font, color, text, target);
 }
 
 void sdl_draw_text_xmid(int y, TTF_Font *font, const SDL_Color *color, const char *text, SDL_Surface *target)
@@ -270,11 +273,7 @@ void sdl_draw_text_xmid(int y, TTF_Font *font, const SDL_Color *color, const cha
         puts("sdl draw text xmid ,text is null!");
         return;
     }
-    SDL_Surface *s = draw_text(text, font, color);
-    if (!s)
-        return;
-    sdl_draw_pic(centred_x(s->w), y, s, target);
-    SDL_FreeSurface(s);
+    draw_converted(0, y, true, font, color, text, target);
 }
 
 SDL_Surface *load_image(const char *path)

@@ -315,10 +315,11 @@ TEST(SoundScreen, PicturesAreConvertedToTheDisplayFormat)
         EXPECT_EQ(sdlDrawPicture(0, 0, missing, 0), -1);
     });
     EXPECT_EQ(out, std::string("Failed to load ") + missing + "\nFailed to load " + missing + "\n");
+    sdlDeinit();
+
     program_select(PROGRAM_TUNOVA);
     out = captured_stdout([&] { EXPECT_EQ(load_image(missing), nullptr); });
     EXPECT_EQ(out, std::string("failed load to ") + missing + "\n");
-    sdlDeinit();
 }
 
 TEST(SoundScreen, AMissingPictureEndsTunovaSet)
