@@ -16,14 +16,6 @@
 
 namespace {
 
-// The dummy drivers keep SDL off the host's display and sound devices, also
-// when the test runs without the environment that ctest gives it.
-const bool dummy_drivers = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    return true;
-}();
-
 const char *const FONT = "/usr/share/fonts/vx31.ttf";
 // A CJK-capable font of the host, copied into the board as the device font.
 const char *const HOST_FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
