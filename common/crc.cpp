@@ -15,15 +15,18 @@ uint32_t *pcrc_table = nullptr;
 namespace {
 
 constexpr uint32_t POLYNOMIAL = 0xEDB88320u;
-constexpr size_t TABLE_BLOCK = 8192;  // bytes of the heap block behind pcrc_table
+constexpr size_t TABLE_BLOCK = 8192;  // bytes of the heap block behind pcrc_table; 1024 used
 constexpr size_t BLOCK = 4096;        // read size of the file checks
 const char *const DMENU_CRC = "/usr/etc/dmenu/crc_tmp.ini";
 
-// Slicing-by-8: slice 0 is the classic byte table (entry i = CRC of byte i),
-// slice k advances a byte that stands k places before the end of an 8-byte
-// group. The eight slices fill the 8192-byte block exactly.
+constexpr int SLICES = 16;
+
+// Slicing-by-16: slice 0 is the classic byte table (entry i = CRC of byte i),
+// slice k advances a byte that stands k places before the end of a 16-byte
+// group. Computed by the compiler once; crc_init copies slice 0 into the heap
+// block behind pcrc_table.
 struct Slices {
-    uint32_t t[8][256];
+    uint32_t t[SLICES][256];
 };
 
 constexpr Slices make_slices()
@@ -35,31 +38,83 @@ constexpr Slices make_slices()
             c = (c & 1) ? (c >> 1) ^ POLYNOMIAL : c >> 1;
         s.t[0][i] = c;
     }
-    for (int k = 1; k < 8; ++k)
+    for (int k = 1; k < SLICES; ++k)
         for (int i = 0; i < 256; ++i)
             s.t[k][i] = (s.t[k - 1][i] >> 8) ^ s.t[0][s.t[k - 1][i] & 0xFF];
     return s;
 }
 
-// Computed by the compiler once; crc_init copies it into the heap block.
-constexpr Slices SLICES = make_slices();
-static_assert(sizeof SLICES == TABLE_BLOCK, "the slices fill the table block");
+constexpr Slices SLICE = make_slices();
 
-uint32_t le32(const unsigned char *p)
+constexpr uint32_t le32(const unsigned char *p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-uint32_t crc_bytes(const uint32_t (*t)[256], uint32_t crc, const unsigned char *p, size_t n)
+// One 16-byte step of the slicing loop; a call per step would cost a third.
+[[gnu::always_inline]] inline uint32_t step16(uint32_t crc, const unsigned char *p)
 {
-    for (; n >= 8; n -= 8, p += 8) {
-        uint32_t lo = crc ^ le32(p);
-        uint32_t hi = le32(p + 4);
-        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-              t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+    const auto &t = SLICE.t;
+    uint32_t a = crc ^ le32(p), b = le32(p + 4), c = le32(p + 8), d = le32(p + 12);
+    return t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24] ^
+           t[11][b & 0xFF] ^ t[10][(b >> 8) & 0xFF] ^ t[9][(b >> 16) & 0xFF] ^ t[8][b >> 24] ^
+           t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24] ^
+           t[3][d & 0xFF] ^ t[2][(d >> 8) & 0xFF] ^ t[1][(d >> 16) & 0xFF] ^ t[0][d >> 24];
+}
+
+// Long runs are cut into LANES adjacent lanes whose CRCs are computed side by
+// side, so that the lookups of one lane need not wait for another's. Since the
+// CRC has no inversions it is linear: CRC(s, A B) = CRC(s, A) moved past |B|
+// zero bytes, XOR CRC(0, B). LANE_SHIFT moves a register past LANE zeros.
+constexpr int LANES = 4;
+constexpr size_t LANE = 256;
+
+struct Shift {
+    uint32_t t[4][256];
+};
+
+constexpr Shift make_lane_shift()
+{
+    uint32_t basis[32] = {};
+    for (int bit = 0; bit < 32; ++bit) {
+        uint32_t c = 1u << bit;
+        for (size_t i = 0; i < LANE; i += 16)
+            c = SLICE.t[15][c & 0xFF] ^ SLICE.t[14][(c >> 8) & 0xFF] ^ SLICE.t[13][(c >> 16) & 0xFF] ^
+                SLICE.t[12][c >> 24];
+        basis[bit] = c;
     }
+    Shift s{};
+    for (int j = 0; j < 4; ++j)
+        for (int v = 0; v < 256; ++v)
+            for (int bit = 0; bit < 8; ++bit)
+                if (v >> bit & 1)
+                    s.t[j][v] ^= basis[8 * j + bit];
+    return s;
+}
+
+constexpr Shift LANE_SHIFT = make_lane_shift();
+
+uint32_t past_lane(uint32_t c)
+{
+    const auto &t = LANE_SHIFT.t;
+    return t[0][c & 0xFF] ^ t[1][(c >> 8) & 0xFF] ^ t[2][(c >> 16) & 0xFF] ^ t[3][c >> 24];
+}
+
+uint32_t crc_bytes(const uint32_t *table, uint32_t crc, const unsigned char *p, size_t n)
+{
+    for (; n >= LANES * LANE; n -= LANES * LANE, p += LANES * LANE) {
+        uint32_t lane[LANES] = {crc};
+        for (size_t i = 0; i < LANE; i += 16)
+            for (int k = 0; k < LANES; ++k)
+                lane[k] = step16(lane[k], p + k * LANE + i);
+        crc = lane[0];
+        for (int k = 1; k < LANES; ++k)
+            crc = past_lane(crc) ^ lane[k];
+    }
+    for (; n >= 16; n -= 16, p += 16)
+        crc = step16(crc, p);
     for (; n > 0; --n, ++p)
-        crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
+        crc = table[(crc ^ *p) & 0xFF] ^ (crc >> 8);
     return crc;
 }
 
@@ -111,7 +166,7 @@ int crc_init()
         puts("crc malloc error!");
         return 0;
     }
-    memcpy(pcrc_table, SLICES.t, TABLE_BLOCK);
+    memcpy(pcrc_table, SLICE.t[0], sizeof SLICE.t[0]);
     return 1;
 }
 
@@ -127,7 +182,7 @@ uint32_t calc_crc32(uint32_t start_crc, const unsigned char *addr, int size)
         return 0;
     if (size <= 0)
         return start_crc;
-    return crc_bytes(reinterpret_cast<const uint32_t(*)[256]>(pcrc_table), start_crc, addr, size_t(size));
+    return crc_bytes(pcrc_table, start_crc, addr, size_t(size));
 }
 
 int check_file_crc(const char *filename)

@@ -64,19 +64,23 @@ TEST(Crc, KnownValueTableAndChaining)
 
 TEST(Crc, AgreesWithZlibForEveryLengthAndAlignment)
 {
-    std::string data = pattern(300);
+    std::string data = pattern(6000);
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(data.data());
+    std::vector<size_t> lengths;
+    for (size_t len = 0; len <= 80; ++len)
+        lengths.push_back(len);
+    // Around the 1024-byte groups of the fast path.
+    for (size_t len : {1008u, 1023u, 1024u, 1025u, 1040u, 2047u, 2048u, 3001u, 4096u, 5990u})
+        lengths.push_back(len);
     for (size_t offset = 0; offset < 8; ++offset)
-        for (size_t len = 0; offset + len <= 80; ++len) {
-            std::string piece = data.substr(offset, len);
-            ASSERT_EQ(calc_crc32(0, reinterpret_cast<const unsigned char *>(data.data()) + offset, int(len)),
-                      reference_crc(piece))
+        for (size_t len : lengths)
+            ASSERT_EQ(calc_crc32(0, bytes + offset, int(len)), reference_crc(data.substr(offset, len)))
                 << "offset " << offset << " length " << len;
-        }
-    // Chained over uneven pieces, from a non-zero running value.
+    // Chained over uneven pieces, each from the running value of the last.
     uint32_t crc = 0;
-    for (size_t at = 0, step = 1; at < data.size(); at += step, step = step * 3 % 17 + 1) {
+    for (size_t at = 0, step = 1; at < data.size(); at += step, step = step * 7 % 1500 + 1) {
         size_t n = std::min(step, data.size() - at);
-        crc = calc_crc32(crc, reinterpret_cast<const unsigned char *>(data.data()) + at, int(n));
+        crc = calc_crc32(crc, bytes + at, int(n));
     }
     EXPECT_EQ(crc, reference_crc(data));
 }
