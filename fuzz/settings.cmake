@@ -1,0 +1,1 @@
+vx31_fuzz(fuzz_settings SOURCES fuzz_settings.cpp)
