@@ -1,0 +1,206 @@
+// The string converters against glibc's iconv on the same 4 MiB of text of
+// each encoding, and the memory that the simplified-Chinese area's tables
+// take once loaded.
+#include "tesli/areacode.h"
+#include "tesli/converts.h"
+
+#include <benchmark/benchmark.h>
+#include <iconv.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kTextBytes = 4 << 20;
+
+using Converter = int (*)(uint8_t *, uint16_t *, int);
+
+// Text of `charset` made of `codes`, picked at random with a fixed seed.
+struct Text {
+    std::string bytes;  // zero-ended
+    size_t characters = 0;
+};
+
+Text random_text(const std::vector<std::string> &codes)
+{
+    std::mt19937 random(2024);
+    Text t;
+    while (t.bytes.size() < kTextBytes) {
+        t.bytes += codes[random() % codes.size()];
+        ++t.characters;
+    }
+    return t;
+}
+
+std::string pair(unsigned code) { return {char(code >> 8), char(code & 0xFF)}; }
+
+// Double-byte codes that `lookup` maps to a character, a few ASCII letters
+// among them as in real text.
+std::vector<std::string> double_byte_codes(uint16_t (*lookup)(uint16_t), unsigned first, unsigned last)
+{
+    std::vector<std::string> codes;
+    for (unsigned code = first; code <= last; ++code) {
+        const uint16_t u = lookup(static_cast<uint16_t>(code));
+        if ((code & 0xFF) >= 0x40 && u != 0 && u != 0x20)
+            codes.push_back(pair(code));
+    }
+    for (char c = 'a'; c <= 'z'; ++c)
+        codes.push_back(std::string(1, c));
+    return codes;
+}
+
+std::vector<std::string> gb18030_codes()
+{
+    std::vector<std::string> codes = double_byte_codes(Gb18030ToUnicode, 0x8140, 0xFE4F);
+    // One character in ten from the four-byte codes.
+    const size_t two_byte = codes.size();
+    for (uint32_t b3 = 0x81; b3 <= 0xFE && codes.size() < two_byte * 11 / 10; ++b3)
+        for (uint32_t b4 = 0x30; b4 <= 0x39; ++b4)
+            codes.push_back({char(0x81), char(0x35), char(b3), char(b4)});
+    return codes;
+}
+
+std::vector<std::string> utf8_codes()
+{
+    std::vector<std::string> codes;
+    for (uint16_t u = 0x20; u != 0; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;
+        uint16_t src[] = {u, 0};
+        uint8_t out[4];
+        UnicodeToUtf8(src, out);
+        codes.emplace_back(reinterpret_cast<char *>(out));
+    }
+    return codes;
+}
+
+struct Subject {
+    const char *name;
+    const char *charset;  // iconv's name
+    Converter convert;
+    Text text;
+};
+
+std::vector<Subject> &subjects()
+{
+    static std::vector<Subject> all;
+    return all;
+}
+
+void bench_ours(benchmark::State &state, const Subject *s)
+{
+    std::string src = s->text.bytes;
+    std::vector<uint16_t> dest(s->text.characters + 1);
+    for (auto _ : state) {
+        const int n = s->convert(reinterpret_cast<uint8_t *>(src.data()), dest.data(),
+                                 static_cast<int>(dest.size()));
+        benchmark::DoNotOptimize(n);
+        if (n < static_cast<int>(s->text.characters)) {
+            state.SkipWithError("the text did not convert whole");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
+}
+
+void bench_iconv(benchmark::State &state, const Subject *s)
+{
+    iconv_t cd = iconv_open("UCS-2LE", s->charset);
+    std::string src = s->text.bytes;
+    std::vector<char> dest(2 * (s->text.characters + 1));
+    for (auto _ : state) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char *in = src.data(), *out = dest.data();
+        size_t in_left = src.size(), out_left = dest.size();
+        if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1)) {
+            state.SkipWithError("iconv failed");
+            break;
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    iconv_close(cd);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
+}
+
+// Keeps the rates of each pair and prints their ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs) {
+            const auto rate = r.counters.find("bytes_per_second");
+            if (rate != r.counters.end())
+                rates_[r.benchmark_name()] = rate->second.value;
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-28s %10s %10s %7s\n", "converter", "ours MB/s", "iconv MB/s", "ratio");
+        for (const Subject &s : subjects()) {
+            const double ours = rates_[std::string("ours/") + s.name] / 1e6;
+            const double theirs = rates_[std::string("iconv/") + s.name] / 1e6;
+            std::printf("%-28s %10.1f %10.1f %7.2f\n", s.name, ours, theirs, theirs > 0 ? ours / theirs : 0);
+        }
+    }
+
+private:
+    std::map<std::string, double> rates_;
+};
+
+size_t heap_in_use()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (chdir(TESLI_READER_DIR "/bin") != 0) {
+        std::perror(TESLI_READER_DIR "/bin");
+        return 1;
+    }
+    // The simplified-Chinese area loads its three tables.
+    tavk_set_areacode(AREA_CODE_SC, AREA_CODE_SC);
+    const size_t before = heap_in_use();
+    if (convert_init_local() != 1)
+        return 1;
+    const size_t sc_bytes = heap_in_use() - before;
+    std::printf("\nSC area tables with their indexes: %zu bytes; allowed %d + %d = %d bytes\n", sc_bytes,
+                506864, 256 * 1024, 506864 + 256 * 1024);
+    if (convert_init(0xF9F) != 1)
+        return 1;
+
+    subjects() = {
+        {"gb18030_to_unicode", "GB18030", gb18030_to_unicode, random_text(gb18030_codes())},
+        {"str_Big5ToUnicode", "BIG5", str_Big5ToUnicode,
+         random_text(double_byte_codes(Big5ToUnicode, 0xA140, 0xF9FE))},
+        {"str_Cp949_to_unicode", "CP949", str_Cp949_to_unicode,
+         random_text(double_byte_codes(Cp949ToUnicode, 0x8141, 0xFDFE))},
+        {"str_Cp932_to_unicode", "CP932", str_Cp932_to_unicode,
+         random_text(double_byte_codes(Cp932ToUnicode, 0x8140, 0xFC4B))},
+        {"utf8_to_unicode", "UTF-8", utf8_to_unicode, random_text(utf8_codes())},
+    };
+    for (const Subject &s : subjects()) {
+        benchmark::RegisterBenchmark((std::string("ours/") + s.name).c_str(), bench_ours, &s)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("iconv/") + s.name).c_str(), bench_iconv, &s)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    convert_uninit();
+    return 0;
+}
