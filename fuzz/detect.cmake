@@ -3,8 +3,7 @@
 vx31_fuzz(fuzz_detect SOURCES fuzz_detect.cpp LIBS tesli)
 target_compile_definitions(fuzz_detect PRIVATE FUZZ_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}")
 
-# common, which the player form links, reaches the kernel controls: board after it.
-vx31_fuzz(fuzz_detect_player SOURCES fuzz_detect.cpp LIBS tesli_player kernel_controls_board)
+vx31_fuzz(fuzz_detect_player SOURCES fuzz_detect.cpp LIBS tesli_player)
 get_filename_component(player_table_parent "${TESLI_PLAYER_TABLE_DIR}" DIRECTORY)
 target_compile_definitions(fuzz_detect_player PRIVATE
   FUZZ_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}" PLAYER_TABLE_PARENT="${player_table_parent}")
