@@ -22,7 +22,7 @@ constexpr size_t kTextBytes = 4 << 20;
 
 using Converter = int (*)(uint8_t *, uint16_t *, int);
 
-// Text of `charset` made of `codes`, picked at random with a fixed seed.
+// 4 MiB of `codes`, picked at random with a fixed seed.
 struct Text {
     std::string bytes;  // zero-ended
     size_t characters = 0;
