@@ -1,6 +1,10 @@
 #include "test_board.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
+#include <cstdio>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,3 +71,35 @@ std::string TestBoard::read(const std::string &device_path) const
 bool TestBoard::exists(const std::string &device_path) const { return fs::exists(path(device_path)); }
 
 void TestBoard::remove(const std::string &device_path) const { fs::remove(path(device_path)); }
+
+OutputCapture::OutputCapture(int fd) : fd_(fd)
+{
+    static std::atomic<int> captures{0};
+    fs::create_directories(VX31_TEST_BOARDS);
+    path_ = std::string(VX31_TEST_BOARDS) + "/capture." + std::to_string(getpid()) + "." +
+            std::to_string(captures++);
+    fflush(nullptr);
+    saved_ = dup(fd_);
+    int file = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, fd_);
+    close(file);
+}
+
+OutputCapture::~OutputCapture()
+{
+    if (saved_ >= 0)
+        finish();
+}
+
+std::string OutputCapture::finish()
+{
+    fflush(nullptr);
+    dup2(saved_, fd_);
+    close(saved_);
+    saved_ = -1;
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    fs::remove(path_);
+    return s.str();
+}

@@ -24,7 +24,9 @@ private:
     std::string root_;
 };
 
-// What a piece of code printed on standard output while `fn` ran.
+// What a piece of code printed on standard output or standard error while
+// `fn` ran.
 template <class Fn> std::string captured_stdout(Fn fn);
+template <class Fn> std::string captured_stderr(Fn fn);
 
 #include "test_board_inl.h"

@@ -317,9 +317,8 @@ TEST(Volume, MixerFailureMessagesPerProgram)
         TestBoard board;
         program_select(PROGRAM_FM_RADIO);
         board.remove("/dev/mixer");
-        testing::internal::CaptureStderr();
-        std::string out = captured_stdout([] { write_mixer_volume(60); });
-        std::string err = testing::internal::GetCapturedStderr();
+        std::string out;
+        std::string err = captured_stderr([&] { out = captured_stdout([] { write_mixer_volume(60); }); });
         EXPECT_EQ(out, "");
         EXPECT_EQ(err, std::string("src/interface       ( 102)[err]: Failed opening mixer for write - VOLUME\n") +
                            strerror(ENOENT) + "\n");

@@ -176,9 +176,6 @@ private:
 class CONVERTS_SUITE : public testing::Test {
 protected:
     TestBoard board;
-    // What the converters print is captured through a file, kept on the
-    // test's board rather than in the host's temporary folder.
-    CONVERTS_SUITE() { setenv("TEST_TMPDIR", (board.root() + "/").c_str(), 1); }
 #ifdef TESLI_PLAYER_FORM
     void SetUp() override
     {

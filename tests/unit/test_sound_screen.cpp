@@ -316,14 +316,17 @@ TEST(SoundScreen, PicturesAreConvertedToTheDisplayFormat)
 
 TEST(SoundScreen, AMissingPictureEndsTunovaSet)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     TestBoard board;
-    EXPECT_EXIT(
-        {
+    const char *missing = "/usr/local/apps/tunova/res/none.png";
+    int status = 0;
+    std::string out = captured_stdout([&] {
+        status = exit_status_of([&] {
             program_select(PROGRAM_TUNOVA_SET);
-            load_image("/usr/local/apps/tunova/res/none.png");
-        },
-        testing::ExitedWithCode(1), "");
+            load_image(missing);
+        });
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, std::string("failed load to ") + missing + "\n");
 }
 
 TEST(SoundScreen, CreatedSurfacesHaveTheirMasksAndFill)
