@@ -3,9 +3,7 @@
 #ifndef TESLI_AREACODE_H
 #define TESLI_AREACODE_H
 
-#ifndef TESLI_EXPORT
-#define TESLI_EXPORT __attribute__((visibility("default")))
-#endif
+#include "tesli/export.h"
 
 #ifdef __cplusplus
 extern "C" {

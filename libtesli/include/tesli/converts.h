@@ -22,9 +22,7 @@
 
 #include <stdint.h>
 
-#ifndef TESLI_EXPORT
-#define TESLI_EXPORT __attribute__((visibility("default")))
-#endif
+#include "tesli/export.h"
 
 #ifdef __cplusplus
 extern "C" {
