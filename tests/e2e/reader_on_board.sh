@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# reader_on_board.sh BUILD_DIR PROBE_SOURCE [CC [CFLAGS]]
+set -euo pipefail
+build=$1 probe=$2 cc=${3:-cc} cflags=${4:-}
+src=$(cd "$(dirname "$0")/../.." && pwd)
+board=$build/test-boards/reader-e2e.$$
+trap 'rm -rf "$board"' EXIT
+"$src/board/make-board" "$board" --build "$build" > /dev/null
+
+reader=$board/usr/local/apps/reader/bin
+export PKG_CONFIG_SYSROOT_DIR=$board PKG_CONFIG_LIBDIR=$board/usr/lib/pkgconfig
+# shellcheck disable=SC2046,SC2086
+"$cc" -std=c99 -Wall -Wextra -Werror $cflags $(pkg-config --cflags tesli) "$probe" -o "$reader/probe" \
+   $(pkg-config --libs tesli)
+
+# A book in GB18030, without any mark: the area's set.
+printf '\xd6\xd0\xce\xc4\xca\xe9\xbc\xae\n' > "$board/mnt/memory/book.txt"
+out=$(cd "$reader" && LD_LIBRARY_PATH=$board/usr/lib ./probe "$board/mnt/memory/book.txt")
+last=$(tail -n 1 <<<"$out")
+expected="text=中文 © charset=cp936/936 detected=4"
+if [ "$last" != "$expected" ]; then
+  printf 'expected: %s\ngot:\n%s\n' "$expected" "$out" >&2
+  exit 1
+fi
+echo "$last"
