@@ -4,6 +4,7 @@
 #include "board.h"
 #include "kernel_controls.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,7 +34,7 @@ std::map<int, std::string> open_devices;  // fd -> device path
 
 void count_step()
 {
-    static long steps = 0;
+    static std::atomic<long> steps{0};
     static const char *cut = getenv(CUT_VARIABLE);
     if (!cut)
         return;
