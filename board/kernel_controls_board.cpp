@@ -127,9 +127,13 @@ FILE *kc_fopen(const char *path, const char *mode) { return fopen(kc_path(path).
 int kc_open(const char *path, int flags, mode_t mode)
 {
     int fd = open(kc_path(path).c_str(), flags, mode);
-    if (fd >= 0 && path && board_find_device(path)) {
+    if (fd >= 0) {
+        // Also forgets a device whose descriptor was closed without kc_close.
         std::lock_guard<std::mutex> hold(open_devices_lock);
-        open_devices[fd] = path;
+        if (path && board_find_device(path))
+            open_devices[fd] = path;
+        else
+            open_devices.erase(fd);
     }
     return fd;
 }
