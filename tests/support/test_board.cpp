@@ -30,6 +30,26 @@ const char *const kernel_files[][2] = {
 };
 }  // namespace
 
+const char *const PLAYER_TABLES[4] = {"big5_unicode_tbl.bin", "unicode_big5_tbl.bin",
+                                      "gb18030_unicode_tbl.bin", "unicode_gb18030_tbl.bin"};
+
+std::string bytes(std::initializer_list<int> list)
+{
+    std::string s;
+    for (int b : list)
+        s += static_cast<char>(b);
+    return s;
+}
+
+std::string host_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 TestBoard::TestBoard()
 {
     const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
@@ -58,6 +78,12 @@ void TestBoard::write(const std::string &device_path, const std::string &bytes) 
     fs::path p = path(device_path);
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void TestBoard::put_player_tables(const std::string &device_dir) const
+{
+    for (const char *name : PLAYER_TABLES)
+        write(device_dir + name, host_file(std::string(TESLI_PLAYER_TABLE_DIR) + "/" + name));
 }
 
 std::string TestBoard::read(const std::string &device_path) const

@@ -2,6 +2,5 @@
 vx31_test(test_converts SOURCES unit/test_converts.cpp LIBS tesli)
 target_compile_definitions(test_converts PRIVATE TESLI_READER_DIR="${TESLI_READER_DIR}")
 vx31_test(test_converts_player SOURCES unit/test_converts.cpp LIBS tesli_player)
-target_compile_definitions(test_converts_player PRIVATE PLAYER_TABLE_DIR="${TESLI_PLAYER_TABLE_DIR}")
 add_dependencies(test_converts code_tables)
 add_dependencies(test_converts_player code_tables)

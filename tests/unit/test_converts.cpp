@@ -39,21 +39,6 @@ namespace {
 using Units = std::vector<uint16_t>;
 using StringConverter = int (*)(uint8_t *, uint16_t *, int);
 
-std::string bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s += static_cast<char>(b);
-    return s;
-}
-
-std::string file_bytes(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // ---- iconv, the oracle ----
 
@@ -146,15 +131,6 @@ int result_of(int count, bool plus_one) { return plus_one ? count + 1 : count; }
 
 constexpr const char *kTunovaTables = "/usr/local/apps/tunova/table/";
 
-const char *const kPlayerTables[] = {"big5_unicode_tbl.bin", "unicode_big5_tbl.bin",
-                                     "gb18030_unicode_tbl.bin", "unicode_gb18030_tbl.bin"};
-
-void put_player_tables(const TestBoard &board)
-{
-    for (const char *name : kPlayerTables)
-        board.write(std::string(kTunovaTables) + name,
-                    file_bytes(fs::path(PLAYER_TABLE_DIR) / name));
-}
 
 #else
 
@@ -179,7 +155,7 @@ protected:
 #ifdef TESLI_PLAYER_FORM
     void SetUp() override
     {
-        put_player_tables(board);
+        board.put_player_tables();
         program_select(PROGRAM_TUNOVA);
         ASSERT_EQ(convert_init(), 1);
     }
@@ -674,9 +650,7 @@ TEST_F(ConvertsPlayerForm, TablesComeFromTheProgramsFolder)
 
     // tunova_set reads "./table/" under its working directory.
     const std::string dir = board.path("/usr/local/apps/tunova_set");
-    for (const char *name : kPlayerTables)
-        board.write(std::string("/usr/local/apps/tunova_set/table/") + name,
-                    file_bytes(fs::path(PLAYER_TABLE_DIR) / name));
+    board.put_player_tables("/usr/local/apps/tunova_set/table/");
     board.remove(std::string(kTunovaTables) + "big5_unicode_tbl.bin");
     program_select(PROGRAM_TUNOVA_SET);
     {
@@ -696,8 +670,8 @@ TEST_F(ConvertsPlayerForm, ShortTableFile)
 {
     const int numbers[] = {31, 45, 59, 73};
     for (int i = 0; i < 4; ++i) {
-        put_player_tables(board);
-        const std::string path = std::string(kTunovaTables) + kPlayerTables[i];
+        board.put_player_tables();
+        const std::string path = std::string(kTunovaTables) + PLAYER_TABLES[i];
         board.write(path, board.read(path).substr(0, 100));
         int result = -1;
         EXPECT_EQ(captured_stdout([&] { result = convert_init(); }),
@@ -707,7 +681,7 @@ TEST_F(ConvertsPlayerForm, ShortTableFile)
         const bool loaded[] = {Big5ToUnicode(0xA440) != 0, UnicodeToBig5(0x4E00) != 0,
                                Gb18030ToUnicode(0xB0A1) != 0, UnicodeToGb18030(0x554A) != 0};
         for (int t = 0; t < 4; ++t)
-            EXPECT_EQ(loaded[t], t < i) << kPlayerTables[i] << " " << t;
+            EXPECT_EQ(loaded[t], t < i) << PLAYER_TABLES[i] << " " << t;
     }
 }
 
@@ -779,7 +753,7 @@ struct ScratchReader {
     explicit ScratchReader(const TestBoard &board) : board(board)
     {
         for (const auto &entry : fs::directory_iterator(fs::path(TESLI_READER_DIR) / "share"))
-            board.write("/reader/share/" + entry.path().filename().string(), file_bytes(entry.path()));
+            board.write("/reader/share/" + entry.path().filename().string(), host_file(entry.path().string()));
         fs::create_directories(board.path("/reader/bin"));
     }
     void truncate(const std::string &file, size_t size) const

@@ -26,14 +26,6 @@ constexpr bool kPlayerForm = false;
 
 namespace {
 
-std::string bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s += static_cast<char>(b);
-    return s;
-}
-
 std::string ascii(size_t n) { return std::string(n, 'a'); }
 
 // Text in `to`, converted from UTF-8 by the C library.
@@ -182,14 +174,7 @@ class PlayerScanner : public DETECT_SUITE {
 protected:
     void SetUp() override
     {
-        for (const char *name :
-             {"big5_unicode_tbl.bin", "unicode_big5_tbl.bin", "gb18030_unicode_tbl.bin", "unicode_gb18030_tbl.bin"}) {
-            std::ifstream in(std::string(PLAYER_TABLE_DIR) + "/" + name, std::ios::binary);
-            ASSERT_TRUE(in) << name;
-            std::ostringstream s;
-            s << in.rdbuf();
-            board.write(std::string("/usr/local/apps/tunova/table/") + name, s.str());
-        }
+        board.put_player_tables();
         program_select(PROGRAM_TUNOVA);
         convert_init();
     }
