@@ -1,0 +1,40 @@
+// The bridge to the outside media player: one engine process per track,
+// commands through a FIFO, answers read from its standard output on a thread
+// of its own.
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+
+// The FIFO the engine reads its commands from.
+constexpr const char *MP_CMD_FIFO = "/tmp/cmd";
+constexpr int MP_LINE_SIZE = 1024;
+
+// Whole seconds. Only the output parser writes the first two (and
+// time_length, which the player also clears); the key loop and the screen
+// read them.
+extern std::atomic<int> cur_time_pos;
+extern std::atomic<int> show_time_pos;
+extern std::atomic<int> time_length;
+extern std::atomic<int> seek_flag;  // while set, answers leave show_time_pos alone
+
+extern std::atomic<int> mp_thread_run;  // 1 while the reader should keep reading
+extern std::atomic<int> mp_exit_flag;   // the engine announced its exit
+extern FILE *mp_cmd_fifo;               // write side of the FIFO, or null
+extern FILE *mp_out_pipe;               // the engine's standard output, or null
+extern char mp_line_buf[MP_LINE_SIZE];  // the line last read
+
+// Starts the engine on the playlist's current track: 1, or 0 when it could
+// not be started (then nothing is left running).
+int mpOpen();
+// Writes the whole command and flushes it: the number of bytes written.
+int mpSendCmd(const char *cmd);
+// Ends the connection: quit (unless the engine is leaving on its own), waits
+// for the reader, closes both streams and reaps the engine. Always -1.
+int mpClose();
+
+// One line of the engine's output.
+void catchOutput(const char *line);
+// 1 when `line` begins with `prefix`, ignoring case.
+int output_has_prefix(const char *prefix, const char *line);
+void *mp_reader_thread(void *);
