@@ -62,7 +62,8 @@ TestBoard::TestBoard()
     fs::remove_all(root_);
     for (const auto &f : kernel_files)
         write(f[0], f[1]);
-    fs::create_directories(root_ + "/board");
+    // The engine plays without a sound device, at real-time pace.
+    write("/board/mplayer/config", "ao=null\n");
     setenv("VX31_BOARD", root_.c_str(), 1);
 }
 
@@ -84,6 +85,16 @@ void TestBoard::put_player_tables(const std::string &device_dir) const
 {
     for (const char *name : PLAYER_TABLES)
         write(device_dir + name, host_file(std::string(TESLI_PLAYER_TABLE_DIR) + "/" + name));
+}
+
+void TestBoard::put_font() const
+{
+    write("/usr/share/fonts/vx31.ttf", host_file("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"));
+}
+
+void TestBoard::put_artwork() const
+{
+    fs::copy(VX31_ARTWORK_DIR, root_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 std::string TestBoard::read(const std::string &device_path) const
