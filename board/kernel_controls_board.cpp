@@ -3,11 +3,14 @@
 // cut short to emulate a power cut.
 #include "board.h"
 #include "kernel_controls.h"
+#include "kernel_controls_spawn.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -229,4 +232,59 @@ int kc_system(const char *command)
         word_start = *c == ' ' || *c == '\t' || *c == '>' || *c == '<' || *c == '=';
     }
     return system(out.c_str());
+}
+
+namespace {
+
+// An argument as the log shows it: quoted only when a shell would split it.
+std::string logged_word(const char *word)
+{
+    std::string w = word;
+    bool plain = !w.empty();
+    for (char c : w)
+        plain = plain && (isalnum(static_cast<unsigned char>(c)) || strchr("/._-=+,:@%", c));
+    return plain ? w : shell_quote(w);
+}
+
+}  // namespace
+
+// The board's engine configuration, <root>/board/mplayer, is handed to the
+// child as MPLAYER_HOME when it exists. Standard input is a pipe at its end,
+// which reads like /dev/null without touching the host's /dev. The command
+// line is logged to <root>/board/commands.log.
+pid_t kc_spawn(const char *const argv[], int *stdout_fd)
+{
+    if (!argv || !argv[0]) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::string line;
+    for (const char *const *a = argv; *a; ++a)
+        line += (a == argv ? "" : " ") + logged_word(*a);
+    board_log("commands.log", line);
+
+    std::vector<std::string> env_text;
+    std::string home = board_state_path("mplayer");
+    struct stat st;
+    bool has_home = stat(home.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (has_home) {
+        for (char **e = environ; *e; ++e)
+            if (strncmp(*e, "MPLAYER_HOME=", 13) != 0)
+                env_text.push_back(*e);
+        env_text.push_back("MPLAYER_HOME=" + home);
+    }
+    std::vector<char *> env;
+    for (std::string &e : env_text)
+        env.push_back(&e[0]);
+    env.push_back(nullptr);
+
+    int empty[2];
+    if (pipe2(empty, O_CLOEXEC) != 0)
+        return -1;
+    close(empty[1]);
+    pid_t pid = kc_spawn_with(argv, stdout_fd, empty[0], has_home ? env.data() : nullptr);
+    int e = errno;
+    close(empty[0]);
+    errno = e;
+    return pid;
 }

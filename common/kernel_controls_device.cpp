@@ -1,6 +1,8 @@
 // Device side of the kernel controls: the real calls, paths as they stand.
 #include "kernel_controls.h"
+#include "kernel_controls_spawn.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -30,3 +32,15 @@ void *kc_mmap(void *addr, size_t len, int prot, int flags, int fd, off_t offset)
 int kc_munmap(void *addr, size_t len) { return munmap(addr, len); }
 
 int kc_system(const char *command) { return system(command); }
+
+pid_t kc_spawn(const char *const argv[], int *stdout_fd)
+{
+    int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (null_fd < 0)
+        return -1;
+    pid_t pid = kc_spawn_with(argv, stdout_fd, null_fd, nullptr);
+    int e = errno;
+    close(null_fd);
+    errno = e;
+    return pid;
+}

@@ -2,9 +2,11 @@
 #include "kernel_controls.h"
 #include "test_board.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(KernelControls, AbsolutePathsLieUnderTheBoardRoot)
@@ -60,4 +62,85 @@ TEST(KernelControls, CommandsRunOnTheBoard)
     EXPECT_EQ(board.read("/sys/class/mmc_host/mmc0/device/permission"), "1\n");
     EXPECT_EQ(board.read("/board/commands.log"),
               "/usr/bin/greet.sh hello > /greeting\necho 1 > /sys/class/mmc_host/mmc0/device/permission\n");
+}
+
+namespace {
+
+std::string read_all(int fd)
+{
+    std::string s;
+    char buf[256];
+    ssize_t got;
+    while ((got = read(fd, buf, sizeof buf)) > 0)
+        s.append(buf, static_cast<size_t>(got));
+    return s;
+}
+
+// PATH with a folder of the board in front, for the test's lifetime.
+struct BoardOnPath {
+    std::string saved = getenv("PATH") ? getenv("PATH") : "";
+    explicit BoardOnPath(const TestBoard &board, const std::string &dir)
+    {
+        setenv("PATH", (board.path(dir) + ":" + saved).c_str(), 1);
+    }
+    ~BoardOnPath() { setenv("PATH", saved.c_str(), 1); }
+};
+
+}  // namespace
+
+TEST(KernelControls, SpawnRunsTheProgramWithoutShellOrInheritedFiles)
+{
+    TestBoard board;
+    board.write("/bin/probe",
+                "#!/bin/sh\n"
+                "printf '[%s]\\n' \"$@\"\n"
+                "echo \"home=$MPLAYER_HOME\"\n"
+                "if read line; then echo \"stdin=$line\"; else echo 'stdin at end'; fi\n"
+                "if ( : >&9 ) 2>&-; then echo 'fd 9 open'; else echo 'fd 9 closed'; fi\n");
+    chmod(board.path("/bin/probe").c_str(), 0755);
+    BoardOnPath on_path(board, "/bin");
+
+    // The parent's standard input holds a line and fd 9 is open without
+    // close-on-exec: the child must see neither.
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(write(in[1], "secret\n", 7), 7);
+    close(in[1]);
+    int saved_stdin = dup(0);
+    dup2(in[0], 0);
+    close(in[0]);
+    int nine = dup2(saved_stdin, 9);
+    ASSERT_EQ(nine, 9);
+
+    const char *const argv[] = {"probe", "two words", "it's \"$HOME\"", "a;b|c&`d`", "песня.mp3", nullptr};
+    int out = -1;
+    pid_t pid = kc_spawn(argv, &out);
+    dup2(saved_stdin, 0);
+    close(saved_stdin);
+    close(9);
+    ASSERT_GT(pid, 0);
+    std::string printed = read_all(out);
+    close(out);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(printed, "[two words]\n[it's \"$HOME\"]\n[a;b|c&`d`]\n[песня.mp3]\n"
+                       "home=" + board.root() + "/board/mplayer\n"
+                       "stdin at end\nfd 9 closed\n");
+    EXPECT_EQ(board.read("/board/commands.log"),
+              "probe 'two words' 'it'\\''s \"$HOME\"' 'a;b|c&`d`' 'песня.mp3'\n");
+}
+
+TEST(KernelControls, SpawnOfAMissingProgramFailsAndLeavesNoChild)
+{
+    TestBoard board;
+    BoardOnPath on_path(board, "/bin");
+    const char *const argv[] = {"no-such-program-here", nullptr};
+    int out = -1;
+    errno = 0;
+    EXPECT_EQ(kc_spawn(argv, &out), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(out, -1);
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
