@@ -1,0 +1,185 @@
+"""A small anti-aliased painter for the suite's pictures.
+
+Shapes are signed distance functions in pixels (negative inside); a pixel is
+covered by the part of the one-pixel-wide band around the edge that lies
+inside, which gives clean anti-aliased edges without supersampling. Colours
+are straight (not premultiplied) RGBA with components 0..255 and alpha 0..1,
+composited with "over". Everything is plain Python arithmetic, so the same
+sources always give the same pixels.
+"""
+import math
+import struct
+import zlib
+
+
+class Shape:
+    """A signed distance function with the box (x0, y0, x1, y1) that holds it."""
+
+    def __init__(self, sdf, x0, y0, x1, y1):
+        self.sdf = sdf
+        self.box = (x0, y0, x1, y1)
+
+
+def circle(cx, cy, r):
+    return Shape(lambda x, y: math.hypot(x - cx, y - cy) - r, cx - r, cy - r, cx + r, cy + r)
+
+
+def ring(cx, cy, r, width):
+    half = width / 2.0
+    return Shape(lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - half,
+                 cx - r - half, cy - r - half, cx + r + half, cy + r + half)
+
+
+def rounded_box(x0, y0, x1, y1, radius):
+    cx, cy = (x0 + x1) / 2.0, (y0 + y1) / 2.0
+    hw, hh = (x1 - x0) / 2.0 - radius, (y1 - y0) / 2.0 - radius
+
+    def sdf(x, y):
+        qx, qy = abs(x - cx) - hw, abs(y - cy) - hh
+        outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
+        return outside + min(max(qx, qy), 0.0) - radius
+
+    return Shape(sdf, x0, y0, x1, y1)
+
+
+def outline(shape, width):
+    """The band of the given width along the inside of a shape's edge."""
+    return Shape(lambda x, y: abs(shape.sdf(x, y) + width / 2.0) - width / 2.0, *shape.box)
+
+
+def segment(ax, ay, bx, by, width):
+    """A stroke with round caps from (ax, ay) to (bx, by)."""
+    r = width / 2.0
+    dx, dy = bx - ax, by - ay
+    length2 = dx * dx + dy * dy or 1e-9
+
+    def sdf(x, y):
+        t = min(max(((x - ax) * dx + (y - ay) * dy) / length2, 0.0), 1.0)
+        return math.hypot(x - ax - t * dx, y - ay - t * dy) - r
+
+    return Shape(sdf, min(ax, bx) - r, min(ay, by) - r, max(ax, bx) + r, max(ay, by) + r)
+
+
+def polyline(points, width):
+    return union(*(segment(*a, *b, width) for a, b in zip(points, points[1:])))
+
+
+def arc(cx, cy, r, width, start, end):
+    """A stroke along a circle from angle start to end (degrees, clockwise on
+    the screen from the positive x axis), with round caps."""
+    steps = max(2, int(abs(end - start) / 10) + 1)
+    pts = [(cx + r * math.cos(math.radians(start + (end - start) * i / steps)),
+            cy + r * math.sin(math.radians(start + (end - start) * i / steps))) for i in range(steps + 1)]
+    return polyline(pts, width)
+
+
+def polygon(points):
+    """A filled simple polygon (points in order)."""
+    n = len(points)
+
+    def sdf(x, y):
+        d = float("inf")
+        inside = False
+        for i in range(n):
+            ax, ay = points[i]
+            bx, by = points[i - 1]
+            ex, ey = bx - ax, by - ay
+            wx, wy = x - ax, y - ay
+            t = min(max((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0), 1.0)
+            d = min(d, math.hypot(wx - ex * t, wy - ey * t))
+            if (ay > y) != (by > y) and x < ax + (y - ay) * ex / ey:
+                inside = not inside
+        return -d if inside else d
+
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return Shape(sdf, min(xs), min(ys), max(xs), max(ys))
+
+
+def union(*shapes):
+    sdfs = [s.sdf for s in shapes]
+    return Shape(lambda x, y: min(f(x, y) for f in sdfs),
+                 min(s.box[0] for s in shapes), min(s.box[1] for s in shapes),
+                 max(s.box[2] for s in shapes), max(s.box[3] for s in shapes))
+
+
+def subtract(shape, cut):
+    return Shape(lambda x, y: max(shape.sdf(x, y), -cut.sdf(x, y)), *shape.box)
+
+
+def blur(shape, radius):
+    """Soft coverage: the edge spread over `radius` pixels (for shadows and glows)."""
+    return Shape(lambda x, y: shape.sdf(x, y) / radius, shape.box[0] - radius, shape.box[1] - radius,
+                 shape.box[2] + radius, shape.box[3] + radius)
+
+
+class Canvas:
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(width * height)]
+
+    def paint(self, shape, colour, alpha=1.0):
+        """Composites `colour` ((r, g, b), or a function (x, y) -> (r, g, b, a))
+        over the canvas wherever `shape` covers it, with the given opacity."""
+        x0, y0, x1, y1 = shape.box
+        x0, y0 = max(0, int(math.floor(x0 - 1))), max(0, int(math.floor(y0 - 1)))
+        x1, y1 = min(self.width, int(math.ceil(x1 + 1))), min(self.height, int(math.ceil(y1 + 1)))
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                cover = 0.5 - shape.sdf(x + 0.5, y + 0.5)
+                if cover <= 0.0:
+                    continue
+                if callable(colour):
+                    r, g, b, a = colour(x + 0.5, y + 0.5)
+                else:
+                    (r, g, b), a = colour, 1.0
+                a *= min(cover, 1.0) * alpha
+                self._over(y * self.width + x, r, g, b, a)
+
+    def _over(self, i, r, g, b, a):
+        p = self.px[i]
+        out = a + p[3] * (1.0 - a)
+        if out <= 0.0:
+            return
+        keep = p[3] * (1.0 - a)
+        p[0] = (r * a + p[0] * keep) / out
+        p[1] = (g * a + p[1] * keep) / out
+        p[2] = (b * a + p[2] * keep) / out
+        p[3] = out
+
+    def save_png(self, path):
+        """An 8-bit RGBA PNG; fully transparent pixels are stored as zeros."""
+        rows = bytearray()
+        for y in range(self.height):
+            rows.append(0)
+            for p in self.px[y * self.width:(y + 1) * self.width]:
+                a = int(round(min(max(p[3], 0.0), 1.0) * 255))
+                if a == 0:
+                    rows.extend(b"\0\0\0\0")
+                else:
+                    rows.extend(int(round(min(max(c, 0.0), 255.0))) for c in p[:3])
+                    rows.append(a)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.write(_chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)))
+            f.write(_chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
+            f.write(_chunk(b"IEND", b""))
+
+
+def _chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def vertical(top, bottom, y0, y1):
+    """A vertical gradient between two (r, g, b, a) colours from row y0 to y1."""
+    def colour(x, y):
+        t = min(max((y - y0) / float(y1 - y0), 0.0), 1.0)
+        return tuple(a + (b - a) * t for a, b in zip(top, bottom))
+    return colour
+
+
+def horizontal(left, right, x0, x1):
+    def colour(x, y):
+        t = min(max((x - x0) / float(x1 - x0), 0.0), 1.0)
+        return tuple(a + (b - a) * t for a, b in zip(left, right))
+    return colour
