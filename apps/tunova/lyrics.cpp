@@ -1,1 +1,307 @@
+// Lyrics: the LRC file beside the track, decoded in its detected character
+// set, split into tags and text line by line, and kept as timed lines sorted
+// by time for the screen's lookups.
 #include "lyrics.h"
+
+#include "kernel_controls.h"
+#include "tesli/detect.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int lrc_flag = 1;
+
+namespace {
+
+SequenceList *lrc_list = nullptr;
+// The line after the one that get_lyric_by_time last returned.
+LrcItem *lrc_item_next = nullptr;
+
+constexpr int kUndecodable = 0xFFFF;
+
+LrcItem *item_at(int i) { return static_cast<LrcItem *>(lrc_list->items[i]); }
+
+bool is_digit(uint16_t c) { return c >= '0' && c <= '9'; }
+
+enum class Tag { Valid, Skipped, Invalid, EndsLine };
+
+// Seconds: "." or one or two digits with an optional "."; a fraction of up to
+// three digits may follow the "." and is not used.
+bool read_seconds(const uint16_t *s, int n, int *seconds)
+{
+    int at = 0;
+    *seconds = 0;
+    if (s[0] != '.') {
+        while (at < n && at < 2 && is_digit(s[at]))
+            *seconds = *seconds * 10 + (s[at++] - '0');
+        if (at == 0)
+            return false;
+        if (at == n)
+            return true;
+        if (s[at] != '.')
+            return false;
+    }
+    ++at;  // the "."
+    for (int k = 0; k < 3 && at + k < n; ++k)
+        if (!is_digit(s[at + k]))
+            return false;
+    return true;
+}
+
+// The characters between "[" and "]".
+Tag read_tag(const uint16_t *tag, int n, int32_t *time)
+{
+    int colon = 0;
+    while (colon < n && tag[colon] != ':')
+        ++colon;
+    if (colon == n)
+        return Tag::Invalid;
+    const int minute_chars = colon;
+    const int second_chars = n - colon - 1;
+    if (minute_chars == 0 && second_chars == 0)
+        return Tag::EndsLine;
+    if (minute_chars == 0 || second_chars == 0)
+        return Tag::Skipped;
+
+    int minutes = 0;
+    for (int k = 0; k < minute_chars && k < 3; ++k) {
+        if (!is_digit(tag[k]))
+            return Tag::Invalid;
+        minutes = minutes * 10 + (tag[k] - '0');
+    }
+    int seconds = 0;
+    if (!read_seconds(tag + colon + 1, second_chars, &seconds))
+        return Tag::Invalid;
+    *time = minutes * 60 + seconds;
+    return Tag::Valid;
+}
+
+// Splits one line (without its "\n") into tags and text and appends a timed
+// line for every tag that counts. Lines past the list's room are dropped.
+void parse_line(const uint16_t *line, int n)
+{
+    uint16_t text[LRC_TEXT_MAX + 1];
+    int text_len = 0;
+    int32_t times[LRC_TEXT_MAX];  // a tag takes at least three characters
+    int time_count = 0;
+    bool tags_count = true;
+
+    for (int i = 0; i < n;) {
+        if (line[i] == '[') {
+            int close = i + 1;
+            while (close < n && line[close] != ']')
+                ++close;
+            // Without a "]" there is no tag: the "[" is text.
+            if (close < n) {
+                int32_t time = 0;
+                const Tag tag = read_tag(line + i + 1, close - i - 1, &time);
+                if (tag == Tag::EndsLine)
+                    break;
+                if (tag == Tag::Invalid)
+                    tags_count = false;
+                else if (tag == Tag::Valid && tags_count)
+                    times[time_count++] = time;
+                i = close + 1;
+                continue;
+            }
+        }
+        if (text_len < LRC_TEXT_MAX)
+            text[text_len++] = line[i];
+        ++i;
+    }
+    text[text_len] = 0;
+
+    for (int t = 0; t < time_count && lrc_list->count < LRC_LIST_MAX; ++t) {
+        auto *item = static_cast<LrcItem *>(std::malloc(sizeof(LrcItem)));
+        if (!item)
+            return;
+        item->time = times[t];
+        std::memcpy(item->text, text, (text_len + 1) * sizeof text[0]);
+        sequence_list_add_item(lrc_list, item);
+    }
+}
+
+// One character at `at`: its value (kUndecodable for an invalid sequence, or
+// a UTF-16 unit cut off by the end of the data) and in *len the bytes it
+// takes. The data ends with a zero byte after `end`, which Scanner needs.
+int decode(int set, const uint8_t *data, size_t at, size_t end, int *len)
+{
+    *len = 1;
+    const bool utf16 = set == CHAR_SET_UNICODE || set == CHAR_SET_UNICODE_BE;
+    if (utf16 && end - at < 2)
+        return kUndecodable;
+    return Scanner(set, data + at, len);
+}
+
+// Splits the decoded data into lines and parses each, until the data ends or
+// a line grows to LRC_TEXT_MAX characters.
+void parse_lines(int set, const uint8_t *data, size_t begin, size_t end)
+{
+    uint16_t line[LRC_TEXT_MAX];
+    for (size_t at = begin; at < end;) {
+        int n = 0;
+        bool newline = false;
+        while (at < end) {
+            int len = 1;
+            const int c = decode(set, data, at, end, &len);
+            at += len;
+            if (c == kUndecodable)
+                break;
+            if (c == '\n') {
+                newline = true;
+                break;
+            }
+            line[n++] = static_cast<uint16_t>(c);
+            if (n == LRC_TEXT_MAX)
+                return;
+        }
+        if (newline && n > 0 && line[n - 1] == '\r')
+            --n;
+        parse_line(line, n);
+    }
+}
+
+// Exchange sort: position i takes any later item of a strictly smaller time.
+// The exchanges decide the order of equal times, which the lookup relies on.
+void sort_by_time()
+{
+    void **items = lrc_list->items;
+    for (int i = 0; i + 1 < lrc_list->count; ++i)
+        for (int k = i + 1; k < lrc_list->count; ++k)
+            if (item_at(k)->time < item_at(i)->time) {
+                void *swap = items[i];
+                items[i] = items[k];
+                items[k] = swap;
+            }
+}
+
+size_t mark_length(int set, const uint8_t *data, size_t n)
+{
+    if (set == CHAR_SET_UNICODE && n >= 2 && data[0] == 0xFF && data[1] == 0xFE)
+        return 2;
+    if (set == CHAR_SET_UNICODE_BE && n >= 2 && data[0] == 0xFE && data[1] == 0xFF)
+        return 2;
+    if (set == CHAR_SET_UTF8 && n >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
+        return 3;
+    return 0;
+}
+
+}  // namespace
+
+int create_sequence_list(SequenceList **list)
+{
+    if (!list)
+        return -1;
+    *list = static_cast<SequenceList *>(std::malloc(sizeof(SequenceList)));
+    if (!*list)
+        return -1;
+    (*list)->count = 0;
+    return 0;
+}
+
+int sequence_list_add_item(SequenceList *list, void *item)
+{
+    if (!list || list->count >= LRC_LIST_MAX)
+        return -1;
+    list->items[list->count++] = item;
+    return 0;
+}
+
+void sequence_list_free(SequenceList *list)
+{
+    if (!list)
+        return;
+    for (int i = 0; i < list->count; ++i)
+        std::free(list->items[i]);
+    std::free(list);
+}
+
+int get_lrc_file(char *lrc, const char *track, size_t size)
+{
+    if (!lrc || size == 0)
+        return 0;
+    lrc[0] = 0;
+    if (!track)
+        return 0;
+    // The extension of the file name; a name without one gets ".lrc" added.
+    const char *slash = std::strrchr(track, '/');
+    const char *dot = std::strrchr(slash ? slash + 1 : track, '.');
+    const size_t kept = dot ? static_cast<size_t>(dot + 1 - track) : std::strlen(track);
+    const char *extension = dot ? "lrc" : ".lrc";
+    const size_t length = kept + std::strlen(extension);
+    // A path that does not fit is no path: the result stays empty.
+    if (length >= size)
+        return 0;
+    std::memcpy(lrc, track, kept);
+    std::strcpy(lrc + kept, extension);
+    return static_cast<int>(length);
+}
+
+int lrcParse(const char *path)
+{
+    lrc_list_free();
+    const int set = DetectCharSet(path);
+    if (set == 0)
+        return 0;
+    FILE *file = kc_fopen(path, "rb");
+    if (!file)
+        return 0;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    if (size <= 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return 0;
+    }
+    // One zero byte after the data keeps Scanner inside the buffer when a
+    // multibyte sequence is cut off by the end of the file.
+    auto *data = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(size) + 1));
+    if (!data) {
+        std::fclose(file);
+        std::puts("malloc error");
+        return 1;
+    }
+    const size_t n = std::fread(data, 1, static_cast<size_t>(size), file);
+    std::fclose(file);
+    data[n] = 0;
+
+    if (create_sequence_list(&lrc_list) != 0) {
+        std::free(data);
+        std::puts("malloc error");
+        return 1;
+    }
+    parse_lines(set, data, mark_length(set, data, n), n);
+    std::free(data);
+    sort_by_time();
+    return set;
+}
+
+SequenceList *get_lrc_list() { return lrc_list; }
+
+uint16_t *get_lyric_by_time(int t)
+{
+    if (!lrc_list || lrc_list->count == 0)
+        return nullptr;
+    const int last = lrc_list->count - 1;
+    for (int i = 0; i < last; ++i)
+        if (item_at(i)->time <= t && item_at(i + 1)->time > t) {
+            lrc_item_next = item_at(i + 1);
+            return item_at(i)->text;
+        }
+    if (t >= item_at(last)->time) {
+        lrc_item_next = item_at(last);
+        return item_at(last)->text;
+    }
+    lrc_item_next = nullptr;
+    return nullptr;
+}
+
+uint16_t *get_lyric_by_next_time() { return lrc_item_next ? lrc_item_next->text : nullptr; }
+
+void lrc_list_free()
+{
+    sequence_list_free(lrc_list);
+    lrc_list = nullptr;
+    lrc_item_next = nullptr;
+}
