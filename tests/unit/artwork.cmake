@@ -1,0 +1,1 @@
+vx31_test(test_artwork SOURCES unit/test_artwork.cpp)
