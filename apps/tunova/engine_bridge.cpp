@@ -1,1 +1,334 @@
 #include "engine_bridge.h"
+
+#include "kernel_controls.h"
+#include "player_state.h"
+#include "playlist.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+std::atomic<int> cur_time_pos{0};
+std::atomic<int> show_time_pos{0};
+std::atomic<int> time_length{0};
+std::atomic<int> seek_flag{0};
+
+std::atomic<int> mp_thread_run{0};
+std::atomic<int> mp_thread_id{0};
+std::atomic<int> mp_exit_flag{0};
+FILE *mp_cmd_fifo = nullptr;
+FILE *mp_out_pipe = nullptr;
+char mp_line_buf[MP_LINE_SIZE];
+
+namespace {
+
+// How long the engine may take to open the FIFO before it counts as not
+// started (mplayer needs 110-200 ms on a PC).
+constexpr int FIFO_OPEN_TIMEOUT_MS = 3000;
+constexpr int FIFO_OPEN_RETRY_MS = 2;
+// After "quit" the engine is given this long to leave, then asked with
+// SIGTERM for as long again, then killed.
+constexpr int QUIT_GRACE_MS = 1000;
+constexpr int TERM_GRACE_MS = 500;
+// How often a reader waiting for output looks at mp_thread_run.
+constexpr int READER_POLL_MS = 10;
+constexpr useconds_t READER_NAP_US = 10;
+
+// Main thread only.
+pid_t engine_pid = -1;
+pthread_t reader;
+bool reader_started = false;
+
+long now_ms()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+// True once `pid` has ended and been reaped within `ms`.
+bool reaped_within(pid_t pid, int ms)
+{
+    long deadline = now_ms() + ms;
+    for (;;) {
+        pid_t r = waitpid(pid, nullptr, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR))
+            return true;
+        if (now_ms() >= deadline)
+            return false;
+        usleep(2000);
+    }
+}
+
+// Waits for the engine to end, asking it harder as time goes by; it is always
+// reaped.
+void reap_engine(pid_t pid, int grace_ms)
+{
+    if (reaped_within(pid, grace_ms))
+        return;
+    kill(pid, SIGTERM);
+    if (reaped_within(pid, TERM_GRACE_MS))
+        return;
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Opens the write side of the FIFO once the engine has opened its read side,
+// while watching that the engine is still there. -1 when it went away, did
+// not open it in time, or the path is not our own FIFO.
+int open_fifo_for(pid_t pid, const std::string &fifo)
+{
+    long deadline = now_ms() + FIFO_OPEN_TIMEOUT_MS;
+    int fd;
+    for (;;) {
+        fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0)
+            break;
+        if (errno != ENXIO && errno != EINTR)
+            return -1;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            engine_pid = -1;  // reaped here
+            return -1;
+        }
+        if (now_ms() >= deadline)
+            return -1;
+        usleep(FIFO_OPEN_RETRY_MS * 1000);
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The value at `offset` of an answer line, truncated toward zero; 0 when the
+// line is too short or the number does not fit.
+int answer_value(const char *line, size_t offset)
+{
+    if (strnlen(line, offset) < offset)
+        return 0;
+    float v = static_cast<float>(strtod(line + offset, nullptr));
+    if (!(v > static_cast<float>(INT_MIN) && v < static_cast<float>(INT_MAX)))
+        return 0;
+    return static_cast<int>(v);
+}
+
+void close_out_pipe()
+{
+    if (mp_out_pipe) {
+        fclose(mp_out_pipe);
+        mp_out_pipe = nullptr;
+    }
+}
+
+// The engine's output, read in pieces without ever blocking for long, so
+// that the reader notices mp_thread_run being cleared even when the engine
+// is silent.
+struct EngineOutput {
+    explicit EngineOutput(int out_fd) : fd(out_fd) {}
+
+    int fd;
+    char in[512];
+    size_t pos = 0;
+    size_t len = 0;
+
+    // 1 bytes ready, 0 the engine closed its output, -1 nothing yet.
+    int fill()
+    {
+        if (pos < len)
+            return 1;
+        pollfd p{fd, POLLIN, 0};
+        int r = poll(&p, 1, READER_POLL_MS);
+        if (r == 0 || (r < 0 && errno == EINTR))
+            return -1;
+        if (r < 0)
+            return 0;
+        ssize_t got = read(fd, in, sizeof in);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            return -1;
+        if (got <= 0)
+            return 0;
+        pos = 0;
+        len = static_cast<size_t>(got);
+        return 1;
+    }
+};
+
+}  // namespace
+
+int output_has_prefix(const char *prefix, const char *line)
+{
+    size_t n = strlen(prefix);
+    return strnlen(line, n) == n && strncasecmp(line, prefix, n) == 0;
+}
+
+void catchOutput(const char *line)
+{
+    if (output_has_prefix("ANS_TIME_POSITION", line)) {
+        int pos = answer_value(line, 18);
+        cur_time_pos = pos;
+        if (!seek_flag)
+            show_time_pos = pos;
+    } else if (output_has_prefix("ANS_LENGTH", line)) {
+        time_length = answer_value(line, 11);
+    } else if (output_has_prefix("Exiting...", line)) {
+        mp_exit_flag = 1;
+        repeat_mod(1, 0);
+    }
+}
+
+// `arg` is the engine's output stream; the thread reads it through its own
+// copy, and mpClose joins the thread before it closes the stream.
+void *mp_reader_thread(void *arg)
+{
+    EngineOutput out{fileno(static_cast<FILE *>(arg))};
+    size_t n = 0;            // characters of the current piece in mp_line_buf
+    bool line_start = true;  // the current piece begins a line
+    while (mp_thread_run) {
+        if (n == 0 && !getIsPlaying()) {
+            usleep(READER_NAP_US);
+            continue;
+        }
+        int r = out.fill();
+        if (r < 0)
+            continue;
+        if (r == 0 && n == 0)
+            break;
+        while (out.pos < out.len && n < MP_LINE_SIZE - 1) {
+            char c = out.in[out.pos++];
+            mp_line_buf[n++] = c;
+            if (c == '\n')
+                break;
+        }
+        bool whole = mp_line_buf[n - 1] == '\n';
+        if (r != 0 && !whole && n < MP_LINE_SIZE - 1)
+            continue;  // the rest of the line is still to come
+        mp_line_buf[n] = '\0';
+        // Whatever comes after mpClose cleared the flag answers its own quit.
+        if (!mp_thread_run)
+            break;
+        if (line_start)
+            catchOutput(mp_line_buf);
+        line_start = whole;
+        n = 0;
+        if (r == 0)
+            break;
+        usleep(READER_NAP_US);
+    }
+    mp_thread_id = 0;
+    return nullptr;
+}
+
+int mpOpen()
+{
+    static bool sigpipe_ignored = false;
+    if (!sigpipe_ignored) {
+        // Commands written after the engine has gone fail with EPIPE instead.
+        signal(SIGPIPE, SIG_IGN);
+        sigpipe_ignored = true;
+    }
+    if (mp_out_pipe || mp_cmd_fifo || reader_started)
+        mpClose();
+
+    // A fresh FIFO that only we can write; mkfifo fails rather than reuse
+    // anything another user planted at the path after the unlink.
+    std::string fifo = kc_path(MP_CMD_FIFO);
+    std::string dir = fifo.substr(0, fifo.rfind('/'));
+    mkdir(dir.c_str(), 0755);  // on the board the folder may be missing
+    kc_unlink(MP_CMD_FIFO);
+    if (mkfifo(fifo.c_str(), 0600) != 0) {
+        printf("create fifo %s failed!\n", MP_CMD_FIFO);
+        return 0;
+    }
+
+    get_tmp_name();
+    std::string track = kc_path(get_ap_cur_filename());
+    std::string input = "file=" + fifo;
+    const char *const argv[] = {"mplayer", "-slave", track.c_str(), "-vo", "null", "-quiet", "-input",
+                                input.c_str(), nullptr};
+    int out_fd = -1;
+    engine_pid = kc_spawn(argv, &out_fd);
+    if (engine_pid < 0) {
+        puts("create pp file failed!");
+        kc_unlink(MP_CMD_FIFO);
+        return 0;
+    }
+    mp_out_pipe = fdopen(out_fd, "r");
+    if (!mp_out_pipe)
+        close(out_fd);
+
+    int fifo_fd = mp_out_pipe ? open_fifo_for(engine_pid, fifo) : -1;
+    if (fifo_fd >= 0) {
+        mp_cmd_fifo = fdopen(fifo_fd, "w");
+        if (!mp_cmd_fifo)
+            close(fifo_fd);
+    }
+    if (!mp_cmd_fifo) {
+        puts("create pp file failed!");
+        if (engine_pid > 0)
+            reap_engine(engine_pid, 0);
+        engine_pid = -1;
+        close_out_pipe();
+        kc_unlink(MP_CMD_FIFO);
+        return 0;
+    }
+    // Unbuffered: every command is one write, whole or not at all (they are
+    // shorter than PIPE_BUF). The FIFO stays non-blocking so that an engine
+    // that stops reading costs commands, never the player.
+    setvbuf(mp_cmd_fifo, nullptr, _IONBF, 0);
+
+    mp_thread_run = 1;
+    mp_thread_id = 1;
+    if (pthread_create(&reader, nullptr, mp_reader_thread, mp_out_pipe) != 0) {
+        mp_thread_run = 0;
+        mp_thread_id = 0;
+        mpClose();
+        return 0;
+    }
+    reader_started = true;
+    return 1;
+}
+
+int mpSendCmd(const char *cmd)
+{
+    if (!mp_cmd_fifo || !cmd)
+        return 0;
+    size_t written = fwrite(cmd, 1, strlen(cmd), mp_cmd_fifo);
+    clearerr(mp_cmd_fifo);
+    return static_cast<int>(written);
+}
+
+int mpClose()
+{
+    // Cleared first: the engine's answer to our own quit must never be taken
+    // for the end of the track.
+    mp_thread_run = 0;
+    bool leaving = mp_exit_flag.exchange(0) != 0;
+    if (!leaving && mp_cmd_fifo)
+        mpSendCmd("quit\n");
+    if (reader_started) {
+        pthread_join(reader, nullptr);
+        reader_started = false;
+    }
+    if (mp_cmd_fifo) {
+        fclose(mp_cmd_fifo);
+        mp_cmd_fifo = nullptr;
+    }
+    if (engine_pid > 0)
+        reap_engine(engine_pid, QUIT_GRACE_MS);
+    engine_pid = -1;
+    close_out_pipe();
+    return -1;
+}

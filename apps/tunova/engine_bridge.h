@@ -20,6 +20,7 @@ extern std::atomic<int> seek_flag;  // while set, answers leave show_time_pos al
 
 extern std::atomic<int> mp_thread_run;  // 1 while the reader should keep reading
 extern std::atomic<int> mp_exit_flag;   // the engine announced its exit
+extern std::atomic<int> mp_thread_id;   // 1 while a reader runs; its last act clears it
 extern FILE *mp_cmd_fifo;               // write side of the FIFO, or null
 extern FILE *mp_out_pipe;               // the engine's standard output, or null
 extern char mp_line_buf[MP_LINE_SIZE];  // the line last read
@@ -37,4 +38,5 @@ int mpClose();
 void catchOutput(const char *line);
 // 1 when `line` begins with `prefix`, ignoring case.
 int output_has_prefix(const char *prefix, const char *line);
-void *mp_reader_thread(void *);
+// The reader's body; `arg` is the engine's output stream (mp_out_pipe).
+void *mp_reader_thread(void *arg);
