@@ -1,1 +1,108 @@
 #include "ap_attr.h"
+
+#include "crc.h"
+#include "kernel_controls.h"
+#include "player_state.h"
+#include "program.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+ApAttr *ap_attr = nullptr;
+
+namespace {
+
+constexpr int ATTR_SIZE = 20;
+constexpr ApAttr DEFAULTS = {15, 0, 0, 1, 0};
+
+void store_le(unsigned char out[ATTR_SIZE], const ApAttr &attr)
+{
+    const int32_t values[5] = {attr.vol, attr.effect, attr.eq, attr.playmode, attr.reserved};
+    for (int i = 0; i < ATTR_SIZE; ++i)
+        out[i] = static_cast<unsigned char>(uint32_t(values[i / 4]) >> (8 * (i % 4)));
+}
+
+// Byte i of the file is byte i % 4 (least significant first) of field i / 4;
+// bytes not read leave the field's other bytes as they were.
+void load_le(ApAttr *attr, const unsigned char *in, int count)
+{
+    int32_t values[5] = {attr->vol, attr->effect, attr->eq, attr->playmode, attr->reserved};
+    for (int i = 0; i < count; ++i) {
+        uint32_t v = uint32_t(values[i / 4]);
+        int shift = 8 * (i % 4);
+        v = (v & ~(0xFFu << shift)) | (uint32_t(in[i]) << shift);
+        values[i / 4] = int32_t(v);
+    }
+    *attr = {values[0], values[1], values[2], values[3], values[4]};
+}
+
+}  // namespace
+
+int ap_init_attr()
+{
+    ap_deinit_attr();
+    ap_attr = static_cast<ApAttr *>(malloc(sizeof(ApAttr)));
+    if (!ap_attr) {
+        puts("can not alloc memery for ap_attr!");
+        return -1;
+    }
+    *ap_attr = DEFAULTS;
+    return 0;
+}
+
+void ap_deinit_attr()
+{
+    free(ap_attr);
+    ap_attr = nullptr;
+}
+
+int ReadApAttr(const char *path)
+{
+    if (!ap_attr)
+        return -1;
+    FILE *f = kc_fopen(path, "rb");
+    if (!f) {
+        puts("Create the file or open the file fail,when read file!");
+        return -1;
+    }
+    unsigned char in[ATTR_SIZE];
+    int count = int(fread(in, 1, sizeof in, f));
+    fclose(f);
+    load_le(ap_attr, in, count);
+    return count == ATTR_SIZE ? ATTR_SIZE : -1;
+}
+
+int WriteApAttr(const char *path)
+{
+    if (!ap_attr)
+        return -1;
+    ApAttr record = *ap_attr;
+    if (program_current() == PROGRAM_TUNOVA)
+        record.vol = ap_get_cur_vol();
+    unsigned char out[ATTR_SIZE];
+    store_le(out, record);
+    // Written whole beside the old file and renamed over it, checksum
+    // included: a power cut leaves the old settings or the new ones.
+    if (save_sealed_file(path, out, sizeof out) != 0) {
+        puts("Create the file or open the file fail,when write file!");
+        return -1;
+    }
+    *ap_attr = record;
+    return ATTR_SIZE;
+}
+
+int get_ap_playmode() { return ap_attr ? ap_attr->playmode : DEFAULTS.playmode; }
+int get_ap_effect() { return ap_attr ? ap_attr->effect : DEFAULTS.effect; }
+int get_ap_eq() { return ap_attr ? ap_attr->eq : DEFAULTS.eq; }
+
+void set_ap_eq(int index)
+{
+    if (ap_attr)
+        ap_attr->eq = index;
+}
+
+void set_ap_playmode(int mode)
+{
+    if (ap_attr)
+        ap_attr->playmode = mode;
+}
