@@ -1,0 +1,43 @@
+// The music player program: start-up and shut-down, the key loop, the
+// player's operations (play, pause, stop, seek, volume, equaliser) and the
+// 500 ms position request.
+#pragma once
+
+#include <SDL.h>
+
+constexpr Uint32 AP_POLL_INTERVAL_MS = 500;  // position request and redraw
+constexpr int AP_KEY_REPEAT_DELAY_MS = 500;
+constexpr int AP_KEY_REPEAT_INTERVAL_MS = 240;
+constexpr int AP_VOL_MAX = 30;
+constexpr int AP_EQ_MAX = 7;
+
+extern SDL_TimerID t_id;  // the current track's position timer, or null
+extern SDL_sem *ap_sem;   // serialises engine commands; null between tracks
+extern int key_long_press;
+
+// 1 when the current track was started, else 0 (nothing changed).
+int ap_thread_open();
+Uint32 ap_poll_time_cb(Uint32 interval, void *param);
+void onPause();
+void onPlay();
+void onStop();
+void onForward();
+void onBackward();
+void seek_front();
+void seek_back();
+void ap_add_vol();
+void ap_dec_vol();
+void volume_init();
+
+int ap_video_init();    // 0, or 1 when SDL or the video mode fails
+int ap_modules_init();  // the result of ap_init_attr: 0 or -1
+void ap_reload_lyrics();
+void ap_main_loop();
+void ap_deinit_all();
+
+// Start-up up to the key loop: greeting, clock, TV state, video and modules,
+// playlist, lyrics, first frame, flush switch, the first track. 0 when the
+// key loop may run; else everything set up has been released again.
+int ap_start(int argc, char **argv);
+// The whole program.
+int tunova_main(int argc, char **argv);
