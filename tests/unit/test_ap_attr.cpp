@@ -74,6 +74,7 @@ TEST_F(Attributes, FreshDeviceUsesTheDefaultsAndOneVolumeStepWritesTheSealedFile
     ap_set_cur_vol(16);
     ASSERT_EQ(WriteApAttr(AP_ATTR_FILE), 20);
     EXPECT_EQ(board.read(AP_ATTR_FILE), sealed(record(16, 0, 0, 1, 0)));
+    expect_record(16, 0, 0, 1, 0);
     EXPECT_FALSE(board.exists("/usr/etc/ap/ap_attr.ini.tmp"));
 }
 
