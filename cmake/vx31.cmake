@@ -3,6 +3,7 @@
 function(vx31_link_platform target)
   if(VX31_DEVICE)
     target_link_libraries(${target} PRIVATE kernel_controls_device)
+    set_property(TARGET ${target} PROPERTY VX31_DEVICE_SIDE ON)
   else()
     target_link_libraries(${target} PRIVATE kernel_controls_board)
   endif()
