@@ -54,7 +54,7 @@ int signed_name_compare(const char *a, const char *b)
     }
 }
 
-// Kept: not a directory, and the full path fits tmp_name.
+// Kept: a playable name, not a directory, whose full path fits tmp_name.
 int playable_entry(const struct dirent *entry)
 {
     if (!ap_playable_name(entry->d_name) || strlen(dirName) + strlen(entry->d_name) >= sizeof tmp_name)
@@ -70,8 +70,6 @@ int entry_order(const struct dirent **a, const struct dirent **b)
 {
     return ap_name_order((*a)->d_name, (*a)->d_type == DT_DIR, (*b)->d_name, (*b)->d_type == DT_DIR);
 }
-
-void set_index(int index) { cur_index.store(index); }
 
 void stop_playing()
 {
@@ -155,7 +153,7 @@ void ap_filelist_init(int, char **argv)
             start = i;
             break;
         }
-    set_index(start);
+    cur_index = start;
     printf("ap total_num = %d curindex = %d\n", total_num, start);
     if (total_num == 0) {
         printf("no music file in %s\n", dirName);
@@ -173,7 +171,7 @@ void ap_deinit_filelist()
     }
     namelist = nullptr;
     total_num = 0;
-    set_index(0);
+    cur_index = 0;
     tmp_name[0] = '\0';
 }
 
@@ -187,9 +185,13 @@ const char *get_entry_name(int index)
 
 char *get_tmp_name()
 {
+    // Without a track there is no path; the filter keeps only names whose
+    // full path fits.
     const char *name = get_entry_name(get_cur_index());
-    // The filter keeps only names whose full path fits.
-    snprintf(tmp_name, sizeof tmp_name, "%s%s", dirName, name ? name : "");
+    if (name)
+        snprintf(tmp_name, sizeof tmp_name, "%s%s", dirName, name);
+    else
+        tmp_name[0] = '\0';
     printf("dirNAME  = %s\n", dirName);
     printf("cur file name = %s\n", tmp_name);
     return tmp_name;
@@ -202,13 +204,13 @@ int get_next_node()
     if (total_num <= 0)
         return get_cur_index();
     int next = get_cur_index() + 1;
-    set_index(next >= total_num ? 0 : next);
+    cur_index = next >= total_num ? 0 : next;
     return get_cur_index();
 }
 
 int get_next_node_order()
 {
-    set_index(get_cur_index() + 1);
+    cur_index = get_cur_index() + 1;
     return get_cur_index();
 }
 
@@ -217,7 +219,7 @@ int get_prev_node()
     if (total_num <= 0)
         return get_cur_index();
     int prev = get_cur_index() - 1;
-    set_index(prev < 0 ? total_num - 1 : prev);
+    cur_index = prev < 0 ? total_num - 1 : prev;
     return get_cur_index();
 }
 
@@ -249,7 +251,7 @@ void repeat_mod(int direction, int manual)
     case PLAYMODE_SHUFFLE: {
         r %= total_num;
         int moved = direction ? get_cur_index() + r : get_cur_index() - r;
-        set_index(((moved % total_num) + total_num) % total_num);
+        cur_index = ((moved % total_num) + total_num) % total_num;
         change_flag = 1;
         break;
     }

@@ -248,6 +248,7 @@ TEST_F(Playlist, WithoutAPlayableFileThereIsNoTrackAndNoChange)
         EXPECT_FALSE(out.empty());
         EXPECT_EQ(get_total_num(), 0);
         EXPECT_STREQ(get_ap_cur_filename(), "");
+        EXPECT_STREQ(get_tmp_name(), "");
         EXPECT_EQ(get_entry_name(0), nullptr);
         for (int mode = 0; mode < PLAYMODE_COUNT; ++mode) {
             set_ap_playmode(mode);
