@@ -15,8 +15,51 @@
 #include <string>
 #include <sys/types.h>
 
-// Device request values, as the device's kernel defines them.
+// Device request values, as the device's kernel defines them. They are the
+// same on the host, where the board answers them, so that one value stands
+// for one request everywhere. The suite takes them from here, never from the
+// kernel's or the C library's headers (whose values are the host's). The
+// records that go with them are in kernel_records.h.
+//
+// On this processor an encoded request holds, from the top, 3 direction bits
+// (1 none, 2 read, 4 write), 13 bits of argument size, the type letter and the
+// number.
+
+// OSS mixer (/dev/mixer) and capture device (/dev/dsp); the argument is an int.
 constexpr unsigned long SOUND_MIXER_WRITE_VOLUME = 0xc0044d00UL;
+constexpr unsigned long SOUND_MIXER_WRITE_MIC = 0xc0044d07UL;
+constexpr unsigned long SNDCTL_DSP_SPEED = 0xc0045002UL;
+constexpr unsigned long SNDCTL_DSP_SETFMT = 0xc0045005UL;
+constexpr unsigned long SNDCTL_DSP_CHANNELS = 0xc0045006UL;
+constexpr int AFMT_S16_LE = 16;  // the SNDCTL_DSP_SETFMT value of 16-bit little-endian samples
+
+// Block devices: drop the buffer cache (no argument).
+constexpr unsigned long BLKFLSBUF = 0x20001261UL;
+
+// Framebuffer (/dev/fb0): plain numbers, not encoded.
+constexpr unsigned long FBIOGET_VSCREENINFO = 0x4600UL;  // fb_var_screeninfo, read
+constexpr unsigned long FBIOGET_FSCREENINFO = 0x4602UL;  // fb_fix_screeninfo, read
+constexpr unsigned long FBIO_IPU_CLOSE = 0x46AAUL;       // argument 0: the player's last request at exit
+
+// MTD character devices (/dev/mtd*).
+constexpr unsigned long MEMGETINFO = 0x40284D01UL;      // mtd_info_user, read
+constexpr unsigned long MEMERASE = 0x80104D02UL;        // erase_info_user, written
+constexpr unsigned long MEMSETOOBSEL = 0x81E84D09UL;    // nand_oobinfo, written
+constexpr unsigned long MEMGETOOBSEL = 0x41E84D0AUL;    // nand_oobinfo, read
+constexpr unsigned long MEMGETBADBLOCK = 0x80084D0BUL;  // loff_mtd_t, written; result 1 bad, 0 good
+constexpr unsigned long MEMSETBADBLOCK = 0x80084D0CUL;  // loff_mtd_t, written
+constexpr unsigned long MEMWRITEPAGE = 0xC0144D14UL;    // mtd_page_buf, written and read back
+
+// The FM tuner (/dev/fm_rda5807p): plain numbers; the argument is the
+// address of an int (0 for the power requests).
+constexpr unsigned long FM_CMD_PROBE = 0;
+constexpr unsigned long FM_CMD_PROBE_JAPAN = 1;
+constexpr unsigned long FM_CMD_SET_FREQ = 2;
+constexpr unsigned long FM_CMD_SET_VOLUME = 3;
+constexpr unsigned long FM_CMD_POWER_ON = 6;
+constexpr unsigned long FM_CMD_POWER_OFF = 7;
+constexpr unsigned long FM_CMD_SET_AUDIO = 8;
+constexpr unsigned long FM_CMD_SET_SIGNAL = 9;
 
 // The path to open for `device_path`: unchanged on the device; on the board,
 // absolute paths lie under the board root. Relative paths are never changed.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# reader_on_board.sh BUILD_DIR PROBE_SOURCE [CC [CFLAGS]]
+# reader_on_board.sh BUILD_DIR PROBE_SOURCE [CC [CFLAGS [EMULATOR]]]
+# EMULATOR: the command, its words separated by ";", that runs the probe.
 set -euo pipefail
 build=$1 probe=$2 cc=${3:-cc} cflags=${4:-}
+IFS=';' read -ra emulator <<<"${5:-}"
 src=$(cd "$(dirname "$0")/../.." && pwd)
 board=$build/test-boards/reader-e2e.$$
 trap 'rm -rf "$board"' EXIT
@@ -15,7 +17,7 @@ export PKG_CONFIG_SYSROOT_DIR=$board PKG_CONFIG_LIBDIR=$board/usr/lib/pkgconfig
 
 # A book in GB18030, without any mark: the area's set.
 printf '\xd6\xd0\xce\xc4\xca\xe9\xbc\xae\n' > "$board/mnt/memory/book.txt"
-out=$(cd "$reader" && LD_LIBRARY_PATH=$board/usr/lib ./probe "$board/mnt/memory/book.txt")
+out=$(cd "$reader" && LD_LIBRARY_PATH=$board/usr/lib "${emulator[@]}" ./probe "$board/mnt/memory/book.txt")
 last=$(tail -n 1 <<<"$out")
 expected="text=中文 © charset=cp936/936 detected=4"
 if [ "$last" != "$expected" ]; then

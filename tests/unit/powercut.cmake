@@ -4,5 +4,6 @@ add_executable(powercut_save powercut/powercut_save.cpp)
 target_link_libraries(powercut_save PRIVATE common kernel_controls_board)
 
 vx31_test(test_powercut SOURCES powercut/test_powercut.cpp)
-target_compile_definitions(test_powercut PRIVATE POWERCUT_SAVE="$<TARGET_FILE:powercut_save>")
+vx31_test_program(powercut_save powercut_save_path)
+target_compile_definitions(test_powercut PRIVATE POWERCUT_SAVE="${powercut_save_path}")
 add_dependencies(test_powercut powercut_save)

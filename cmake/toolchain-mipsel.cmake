@@ -1,0 +1,51 @@
+# The device build: Debian's cross compiler for 32-bit little-endian MIPS, the
+# target's libraries from the sysroot that tools/make-sysroot.sh extracts, and
+# qemu-mipsel to run the test binaries on the host.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR mipsel)
+set(VX31_TARGET_TRIPLET mipsel-linux-gnu)
+
+set(CMAKE_C_COMPILER ${VX31_TARGET_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${VX31_TARGET_TRIPLET}-g++)
+
+if(NOT VX31_SYSROOT)
+  set(VX31_SYSROOT "${CMAKE_CURRENT_LIST_DIR}/../build/sysroot-mipsel")
+endif()
+get_filename_component(VX31_SYSROOT "${VX31_SYSROOT}" ABSOLUTE)
+set(VX31_SYSROOT "${VX31_SYSROOT}" CACHE PATH "Sysroot of the device build (tools/make-sysroot.sh)")
+if(NOT EXISTS "${VX31_SYSROOT}/.complete")
+  message(FATAL_ERROR "No sysroot at ${VX31_SYSROOT}: run tools/make-sysroot.sh")
+endif()
+
+# The compiler keeps its own C library and headers; the sysroot only adds the
+# target's other libraries. It is searched for libraries, headers and
+# packages, never for programs, which run on the host.
+set(CMAKE_FIND_ROOT_PATH "${VX31_SYSROOT}")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_LIBRARY_ARCHITECTURE ${VX31_TARGET_TRIPLET})
+
+set(vx31_target_libs "${VX31_SYSROOT}/usr/lib/${VX31_TARGET_TRIPLET}")
+# Where the linker finds the libraries that the target's libraries need.
+set(vx31_target_rpath_link
+  "-Wl,-rpath-link,${vx31_target_libs}:${vx31_target_libs}/pulseaudio:${VX31_SYSROOT}/lib/${VX31_TARGET_TRIPLET}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${vx31_target_rpath_link}")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${vx31_target_rpath_link}")
+
+# pkg-config answers for the target: its .pc files, paths inside the sysroot.
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "${VX31_SYSROOT}")
+set(ENV{PKG_CONFIG_LIBDIR} "${vx31_target_libs}/pkgconfig:${VX31_SYSROOT}/usr/share/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+
+# off_t is 32 bits there by default; the suite's files and the card's offsets
+# need 64.
+set(CMAKE_C_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
+set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
+
+# binfmt is not set up for MIPS on the host: tests are started through qemu.
+# The target's shared libraries, the loader and glibc's gconv modules are
+# found in the sysroot.
+find_program(VX31_QEMU qemu-mipsel REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${VX31_QEMU};-L;${VX31_SYSROOT}")

@@ -1,0 +1,1 @@
+vx31_test(test_kernel_requests SOURCES unit/test_kernel_requests.cpp)
