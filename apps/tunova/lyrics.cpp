@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+// No lyrics until the player has found and parsed a file.
 int lrc_flag = 1;
 
 namespace {
@@ -83,7 +84,7 @@ void parse_line(const uint16_t *line, int n)
 {
     uint16_t text[LRC_TEXT_MAX + 1];
     int text_len = 0;
-    int32_t times[LRC_TEXT_MAX];  // a tag takes at least three characters
+    int32_t times[LRC_TEXT_MAX];  // more tags than a line can hold
     int time_count = 0;
     bool tags_count = true;
 
@@ -125,6 +126,7 @@ void parse_line(const uint16_t *line, int n)
 // One character at `at`: its value (kUndecodable for an invalid sequence, or
 // a UTF-16 unit cut off by the end of the data) and in *len the bytes it
 // takes. The data ends with a zero byte after `end`, which Scanner needs.
+// A UTF-16 unit of 0xFFFF keeps its two bytes, so the units stay aligned.
 int decode(int set, const uint8_t *data, size_t at, size_t end, int *len)
 {
     *len = 1;
@@ -143,7 +145,7 @@ void parse_lines(int set, const uint8_t *data, size_t begin, size_t end)
         int n = 0;
         bool newline = false;
         while (at < end) {
-            int len = 1;
+            int len;
             const int c = decode(set, data, at, end, &len);
             at += len;
             if (c == kUndecodable)
@@ -240,6 +242,7 @@ int get_lrc_file(char *lrc, const char *track, size_t size)
 
 int lrcParse(const char *path)
 {
+    // The list of the track before, if the caller has not freed it.
     lrc_list_free();
     const int set = DetectCharSet(path);
     if (set == 0)
