@@ -202,8 +202,8 @@ void *mp_reader_thread(void *arg)
             continue;
         }
         int r = out.fill();
-        if (r < 0)
-            continue;
+        if (r < 0 || (r > 0 && n == 0 && !getIsPlaying()))
+            continue;  // nothing yet, or paused meanwhile: the line waits
         if (r == 0 && n == 0)
             break;
         while (out.pos < out.len && n < MP_LINE_SIZE - 1) {

@@ -1,0 +1,409 @@
+// The engine bridge against the real mplayer on generated tracks, and against
+// scripted stand-in engines that misbehave.
+#include "ap_attr.h"
+#include "engine_bridge.h"
+#include "player_state.h"
+#include "playlist.h"
+#include "test_board.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A hang fails the test instead of stalling the run.
+constexpr unsigned WATCHDOG_SECONDS = 60;
+
+bool eventually(const std::function<bool()> &condition, int ms = 5000)
+{
+    for (int waited = 0; waited < ms; waited += 5) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Common head of the stand-in engines: $fifo is the command FIFO, every
+// command line read is appended to $log, and `answer` (the script's own part)
+// handles one command.
+const char *const STAND_IN_HEAD =
+    "#!/bin/sh\n"
+    "fifo=\"${7#file=}\"\n"
+    "log=\"$(dirname \"$0\")/commands\"\n";
+
+const char *const ANSWERING_ENGINE =
+    "exec 3<\"$fifo\"\n"
+    "while :; do\n"
+    "  IFS= read -r cmd <&3 || { sleep 0.01; continue; }\n"
+    "  echo \"$cmd\" >> \"$log\"\n"
+    "  case \"$cmd\" in\n"
+    "    get_time_length) echo 'ANS_LENGTH=245.62';;\n"
+    "    get_time_pos) echo 'ans_time_position=61.9';;\n"
+    "    emit) cat \"$(dirname \"$0\")/output\";;\n"
+    "    finish) echo; echo; echo 'Exiting... (End of file)'; exit 0;;\n"
+    "    die) exit 1;;\n"
+    // No empty line first: the notice follows the quit at once.
+    "    quit) echo 'Exiting... (Quit)'; exit 0;;\n"
+    "  esac\n"
+    "done\n";
+
+class EngineBridge : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        alarm(WATCHDOG_SECONDS);
+        saved_path_ = getenv("PATH") ? getenv("PATH") : "";
+        ASSERT_EQ(ap_init_attr(), 0);
+        set_ap_playmode(PLAYMODE_LOOP);
+    }
+
+    void TearDown() override
+    {
+        if (mp_out_pipe || mp_cmd_fifo)
+            mpClose();
+        setenv("PATH", saved_path_.c_str(), 1);
+        ap_deinit_filelist();
+        ap_deinit_attr();
+        player_state_reset();
+        cur_time_pos = show_time_pos = time_length = seek_flag = 0;
+        // No engine is left behind, running or as a zombie.
+        errno = 0;
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+        alarm(0);
+    }
+
+    // A playlist of the given tracks in `device_dir`, made with sox, starting
+    // at the first; `seconds` long each.
+    void make_playlist(const std::string &device_dir, std::initializer_list<const char *> names, int seconds = 3)
+    {
+        fs::create_directories(board_.path(device_dir));
+        for (const char *name : names) {
+            // Made under a plain name: the track's own may hold any character.
+            std::string plain = board_.path("/track.wav");
+            std::string make = "sox -n -r 44100 -c 2 '" + plain + "' synth " + std::to_string(seconds) +
+                               " sine 440";
+            ASSERT_EQ(std::system(make.c_str()), 0) << make;
+            fs::rename(plain, board_.path(device_dir) + name);
+        }
+        start_file_ = device_dir + *names.begin();
+        char *argv[] = {&start_file_[0], nullptr};
+        ap_filelist_init(1, argv);
+        ASSERT_EQ(get_total_num(), static_cast<int>(names.size()));
+    }
+
+    // `body` becomes the program "mplayer", first on PATH.
+    void stand_in_engine(const std::string &body)
+    {
+        board_.write("/engine/mplayer", std::string(STAND_IN_HEAD) + body);
+        chmod(board_.path("/engine/mplayer").c_str(), 0755);
+        setenv("PATH", (board_.path("/engine") + ":" + saved_path_).c_str(), 1);
+    }
+
+    std::string commands_received() const { return board_.read("/engine/commands"); }
+
+    // mpOpen, with what it printed.
+    int open_engine(std::string *printed = nullptr)
+    {
+        int result = 0;
+        std::string out = captured_stdout([&] { result = mpOpen(); });
+        if (printed)
+            *printed = out;
+        return result;
+    }
+
+    TestBoard board_;
+    std::string saved_path_;
+    std::string start_file_;
+};
+
+TEST(EngineOutput, PrefixesMatchAtTheLineStartIgnoringCase)
+{
+    struct Case {
+        const char *prefix, *line;
+        int expected;
+    } cases[] = {
+        {"ANS_LENGTH", "ANS_LENGTH=3.00\n", 1},
+        {"ANS_LENGTH", "ans_length=3.00\n", 1},
+        {"ANS_LENGTH", "ANS_LENGTH", 1},
+        {"ANS_LENGTH", "ANS_LENGT", 0},
+        {"ANS_LENGTH", " ANS_LENGTH=3", 0},
+        {"Exiting...", "EXITING... (Quit)\n", 1},
+        {"Exiting...", "Exiting.", 0},
+        {"Exiting...", "", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(output_has_prefix(c.prefix, c.line), c.expected) << c.prefix << " / " << c.line;
+}
+
+TEST(EngineOutput, AnswersAreReadAtTheirFixedPlacesAndTruncated)
+{
+    struct Case {
+        const char *line;
+        int position, length;
+    } cases[] = {
+        {"ANS_TIME_POSITION=61.9\n", 61, -1},
+        {"ans_time_position=0.99\n", 0, -1},
+        {"ANS_TIME_POSITION:12.5\n", 12, -1},  // the character before the value is not examined
+        {"ANS_TIME_POSITION=-0.5\n", 0, -1},   // toward zero
+        {"ANS_TIME_POSITION=abc\n", 0, -1},
+        {"ANS_TIME_POSITION=1e30\n", 0, -1},   // too large for the seconds: unparsable
+        {"ANS_TIME_POSITION=nan\n", 0, -1},
+        {"ANS_TIME_POSITION", 0, -1},
+        {"ANS_LENGTH=245.62\n", -1, 245},
+        {"Ans_Length=10.00\n", -1, 10},
+        {"ANS_LENGTH=\n", -1, 0},
+        {"ANS_LENGTH", -1, 0},                 // nothing beyond the line is read
+        {"ANS_LENGTHS=7\n", -1, 0},            // the value is taken at its fixed place
+        {"\x1b[A\r\x1b[KPosition: 50 %\n", -1, -1},
+        {"Position ANS_LENGTH=9\n", -1, -1},
+    };
+    for (const Case &c : cases) {
+        cur_time_pos = show_time_pos = time_length = -1;
+        catchOutput(c.line);
+        EXPECT_EQ(cur_time_pos, c.position) << c.line;
+        EXPECT_EQ(show_time_pos, c.position) << c.line;
+        EXPECT_EQ(time_length, c.length) << c.line;
+    }
+    cur_time_pos = show_time_pos = time_length = 0;
+}
+
+TEST(EngineOutput, HeldSeekKeepsTheShownPosition)
+{
+    show_time_pos = 80;
+    seek_flag = 1;
+    catchOutput("ANS_TIME_POSITION=61.9\n");
+    EXPECT_EQ(cur_time_pos, 61);
+    EXPECT_EQ(show_time_pos, 80);
+    seek_flag = 0;
+    catchOutput("ANS_TIME_POSITION=62.0\n");
+    EXPECT_EQ(show_time_pos, 62);
+    cur_time_pos = show_time_pos = 0;
+}
+
+TEST_F(EngineBridge, RealEngineAnswersSeeksPausesAndEndsTheTrack)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav", "b.wav"});
+    isPlaying = 1;
+    ASSERT_EQ(open_engine(), 1);
+    EXPECT_EQ(board_.read("/board/commands.log"),
+              "mplayer -slave " + board_.path("/mnt/sd/music/a.wav") + " -vo null -quiet -input file=" +
+                  board_.path("/tmp/cmd") + "\n");
+
+    EXPECT_EQ(mpSendCmd("get_time_length\n"), 16);
+    EXPECT_TRUE(eventually([] { return time_length == 3; })) << time_length;
+    mpSendCmd("seek 2 2\n");
+    EXPECT_TRUE(eventually([] {
+        mpSendCmd("\nget_time_pos\n");
+        pause_ms(20);
+        return cur_time_pos == 2 && show_time_pos == 2;
+    })) << cur_time_pos;
+
+    // Paused about a second before the end, the track does not end.
+    mpSendCmd("\npausing pause\n");
+    pause_ms(1500);
+    EXPECT_EQ(mp_exit_flag, 0);
+    EXPECT_EQ(change_flag, 0);
+
+    // Resumed, it plays to its end: the next track is chosen.
+    mpSendCmd("\npausing pause\n");
+    EXPECT_TRUE(eventually([] { return mp_exit_flag == 1; }));
+    EXPECT_EQ(change_flag, 1);
+    EXPECT_EQ(get_cur_index(), 1);
+
+    EXPECT_EQ(mpClose(), -1);
+    EXPECT_EQ(mp_exit_flag, 0);
+    EXPECT_EQ(mp_cmd_fifo, nullptr);
+    EXPECT_EQ(mp_out_pipe, nullptr);
+}
+
+TEST_F(EngineBridge, RealEngineQuitsWithoutChangingTrackAndPlaysAgainOnAFreshFifo)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav", "b.wav"}, 10);
+    isPlaying = 1;
+    for (int connection = 0; connection < 2; ++connection) {
+        ASSERT_EQ(open_engine(), 1) << connection;
+        struct stat st;
+        ASSERT_EQ(lstat(board_.path("/tmp/cmd").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << connection;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << connection;
+
+        time_length = 0;
+        mpSendCmd("get_time_length\n");
+        EXPECT_TRUE(eventually([] { return time_length == 10; })) << connection;
+        // The engine's "Exiting... (Quit)" is the answer to our own quit.
+        EXPECT_EQ(mpClose(), -1);
+        EXPECT_EQ(mp_exit_flag, 0);
+        EXPECT_EQ(change_flag, 0);
+        EXPECT_EQ(get_cur_index(), 0);
+        // Whatever lies at the path is replaced by a fresh FIFO next time.
+        board_.remove("/tmp/cmd");
+        board_.write("/tmp/cmd", "stale\n");
+    }
+}
+
+TEST_F(EngineBridge, RealEnginePlaysATrackWhosePathAShellWouldSplit)
+{
+    const std::string dir = "/mnt/sd/it's a \"test\" $(touch x); ü/";
+    make_playlist(dir, {"песня & `b` 'c' *.wav"});
+    isPlaying = 1;
+    ASSERT_EQ(open_engine(), 1);
+    mpSendCmd("get_time_length\n");
+    EXPECT_TRUE(eventually([] { return time_length == 3; }));
+    mpClose();
+    EXPECT_FALSE(fs::exists("x"));
+    EXPECT_FALSE(board_.exists("/mnt/sd/x"));
+}
+
+TEST_F(EngineBridge, CommandsArriveWholeAndQuitOnlyWhenTheEngineStays)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav", "b.wav"}, 1);
+    // Someone else's link at the FIFO's path is replaced, not written through.
+    board_.write("/victim", "keep\n");
+    fs::create_directories(board_.path("/tmp"));
+    fs::create_symlink(board_.path("/victim"), board_.path("/tmp/cmd"));
+    stand_in_engine(ANSWERING_ENGINE);
+    isPlaying = 1;
+
+    ASSERT_EQ(open_engine(), 1);
+    EXPECT_EQ(mpSendCmd("get_time_length\n"), 16);
+    EXPECT_EQ(mpSendCmd("\nget_time_pos\n"), 14);
+    EXPECT_TRUE(eventually([] { return time_length == 245 && cur_time_pos == 61 && show_time_pos == 61; }));
+    mpClose();
+    EXPECT_EQ(commands_received(), "get_time_length\n\nget_time_pos\nquit\n");
+    EXPECT_EQ(change_flag, 0);  // the notice answering our quit is not the track's end
+    EXPECT_EQ(board_.read("/victim"), "keep\n");
+
+    board_.remove("/engine/commands");
+    ASSERT_EQ(open_engine(), 1);
+    mpSendCmd("finish\n");
+    EXPECT_TRUE(eventually([] { return mp_exit_flag == 1; }));
+    EXPECT_EQ(change_flag, 1);
+    EXPECT_EQ(get_cur_index(), 1);
+    mpClose();
+    EXPECT_EQ(mp_exit_flag, 0);
+    EXPECT_EQ(commands_received(), "finish\n");  // no quit after the exit notice
+}
+
+TEST_F(EngineBridge, NothingIsReadWhilePaused)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav"}, 1);
+    stand_in_engine(ANSWERING_ENGINE);
+    isPlaying = 1;
+    ASSERT_EQ(open_engine(), 1);
+    isPlaying = 0;
+    isPause = 1;
+    pause_ms(30);  // a reader already waiting for output has looked at the flag again
+    mpSendCmd("get_time_length\n");
+    EXPECT_TRUE(eventually([&] { return commands_received() == "get_time_length\n"; }));
+    pause_ms(100);
+    EXPECT_EQ(time_length, 0);
+    isPause = 0;
+    isPlaying = 1;
+    EXPECT_TRUE(eventually([] { return time_length == 245; }));
+    mpClose();
+}
+
+TEST_F(EngineBridge, GarbageAndOverlongLinesLeaveTheReaderInStep)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav"}, 1);
+    std::string output;
+    for (int b = 0; b < 256; ++b)
+        output += static_cast<char>(b);
+    output += "\n";
+    // Continuations of an over-long line are not line starts, wherever the
+    // pieces break.
+    output += std::string(MP_LINE_SIZE - 1, 'x') + "ANS_LENGTH=99\n";
+    output += std::string(3 * (MP_LINE_SIZE - 1), 'y') + "Exiting... (End of file)\n";
+    output += "\x1b[A\r\x1b[KPosition: 50 %\n\n\n";
+    output += "ANS_TIME_POSITION=7.5\n";
+    board_.write("/engine/output", output);
+    stand_in_engine(ANSWERING_ENGINE);
+    isPlaying = 1;
+    ASSERT_EQ(open_engine(), 1);
+    mpSendCmd("emit\n");
+    EXPECT_TRUE(eventually([] { return cur_time_pos == 7; }));
+    EXPECT_EQ(time_length, 0);
+    EXPECT_EQ(mp_exit_flag, 0);
+    EXPECT_EQ(change_flag, 0);
+    mpClose();
+}
+
+TEST_F(EngineBridge, AnEngineThatCannotStartLeavesNothingRunning)
+{
+    struct Case {
+        const char *name;
+        const char *engine;  // null: no program "mplayer" at all
+    } cases[] = {
+        {"missing", nullptr},
+        {"dies at once", "exit 3\n"},
+        {"never opens the FIFO", "exec sleep 30\n"},
+    };
+    make_playlist("/mnt/sd/music/", {"a.wav"}, 1);
+    for (const Case &c : cases) {
+        if (c.engine) {
+            stand_in_engine(c.engine);
+        } else {
+            fs::create_directories(board_.path("/empty"));
+            setenv("PATH", board_.path("/empty").c_str(), 1);
+        }
+        std::string printed;
+        EXPECT_EQ(open_engine(&printed), 0) << c.name;
+        EXPECT_NE(printed.find("create pp file failed!\n"), std::string::npos) << c.name;
+        EXPECT_EQ(mp_cmd_fifo, nullptr) << c.name;
+        EXPECT_EQ(mp_out_pipe, nullptr) << c.name;
+        EXPECT_EQ(mp_thread_id, 0) << c.name;
+        EXPECT_FALSE(board_.exists("/tmp/cmd")) << c.name;
+        errno = 0;
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << c.name;
+    }
+}
+
+TEST_F(EngineBridge, AnEngineThatDiesMidTrackIsReapedAndWritesToItFail)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav", "b.wav"}, 1);
+    stand_in_engine(ANSWERING_ENGINE);
+    isPlaying = 1;
+    ASSERT_EQ(open_engine(), 1);
+    mpSendCmd("die\n");
+    // The reader sees the end of the output and ends; nothing else happens.
+    EXPECT_TRUE(eventually([] { return mp_thread_id == 0; }));
+    EXPECT_EQ(mp_exit_flag, 0);
+    EXPECT_EQ(change_flag, 0);
+    // No reader on the FIFO any more: the command fails, the player lives on.
+    EXPECT_TRUE(eventually([] { return mpSendCmd("\nget_time_pos\n") < 14; }));
+    EXPECT_EQ(mpClose(), -1);
+}
+
+TEST_F(EngineBridge, AnEngineThatIgnoresEverythingIsStoppedByClose)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav"}, 1);
+    stand_in_engine(
+        "trap '' TERM\n"
+        "exec 3<\"$fifo\"\n"
+        "while :; do IFS= read -r cmd <&3 || sleep 0.05; done\n");
+    isPlaying = 1;
+    ASSERT_EQ(open_engine(), 1);
+    mpSendCmd("get_time_length\n");
+    EXPECT_EQ(mpClose(), -1);
+    EXPECT_EQ(time_length, 0);
+    EXPECT_EQ(mp_thread_id, 0);
+}
+
+}  // namespace
