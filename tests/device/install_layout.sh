@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# install_layout.sh BUILD_DIR NM
+# Installs the device build into a fresh DESTDIR and checks that it is laid
+# out as the device's file system: each program in its folder beside the files
+# it reads from there, the library with its header and pkg-config file, every
+# binary built for 32-bit little-endian MIPS, and every export of the library
+# present under C linkage.
+set -euo pipefail
+build=$1 nm=$2
+src=$(cd "$(dirname "$0")/../.." && pwd)
+dest=$build/test-boards/device-image.$$
+trap 'rm -rf "$dest"' EXIT
+DESTDIR=$dest cmake --install "$build" > /dev/null
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+is_mipsel_elf() {  # ELF magic, 32-bit class, little-endian; machine 8 (MIPS)
+  local header
+  header=$(od -An -tx1 -N20 "$1" | tr -d ' \n')
+  [ "${header:0:12}" = 7f454c460101 ] && [ "${header:36:4}" = 0800 ]
+}
+
+check_file() {
+  if [ ! -f "$dest/$1" ]; then fail "missing /$1"; fi
+}
+
+check_binary() {
+  check_file "$1"
+  [ -f "$dest/$1" ] || return 0
+  is_mipsel_elf "$dest/$1" || fail "/$1 is not a 32-bit little-endian MIPS ELF file"
+}
+
+# A program of the suite: its folder and the files it reads, relative to that
+# folder. A program whose sources are not there yet is not built.
+program() {
+  local name=$1 folder=$2
+  shift 2
+  [ -f "$src/apps/$name/main.cpp" ] || return 0
+  check_binary "$folder/$name"
+  [ -x "$dest/$folder/$name" ] || fail "/$folder/$name is not executable"
+  local f
+  for f in "$@"; do check_file "$folder/$f"; done
+}
+
+player_tables=(table/{big5_unicode,unicode_big5,gb18030_unicode,unicode_gb18030}_tbl.bin)
+player_pictures=(res/{zhuangshi,AudioSpeaker,bottommp3,circle,play,pause,stop,pdp,pdu,charge_b,batzero_b,batfull_b}.png
+                 res/{AudioAllCycle,shunxu,AudioRadomPly,AudioSingleCycle,danqu,list_bottom,rev}.png)
+
+#       name        folder                      files it reads from there
+program usbwatch    usr/bin
+program tunova      usr/local/apps/tunova       "${player_tables[@]}" "${player_pictures[@]}"
+program tunova_set  usr/local/apps/tunova_set   "${player_tables[@]}"
+
+# The document reader (outside the suite) runs from its bin/ folder and opens
+# the library's code tables in ../share/.
+for f in {big5_unicode,unicode_big5,gb18030_unicode,unicode_gb18030,cp949_unicode,cp932_unicode}_tbl.bin \
+         {iso_8859_2_unicode,iso_8859_5_unicode,windows_1258_unicode}_tbl.bin gb18030_unicode_tbldword.bin; do
+  check_file "usr/local/apps/reader/share/$f"
+done
+
+# The library, found through its pkg-config file as the reader's build finds it.
+check_binary usr/lib/libtesli.so
+check_file usr/include/tesli.h
+check_file usr/lib/pkgconfig/tesli.pc
+flags=$(PKG_CONFIG_SYSROOT_DIR=$dest PKG_CONFIG_LIBDIR=$dest/usr/lib/pkgconfig pkg-config --cflags --libs tesli) \
+  || fail "pkg-config does not find tesli"
+[[ " $flags " == *" -I$dest/usr/include "* ]] || fail "tesli.pc: headers not in /usr/include: $flags"
+[[ " $flags " == *" -L$dest/usr/lib "* && " $flags " == *" -ltesli "* ]] || fail "tesli.pc: library not in /usr/lib: $flags"
+
+# Every name that the installed headers mark for export is a defined dynamic
+# symbol under its plain C name; no C++ name leaves the library.
+if [ -f "$dest/usr/lib/libtesli.so" ]; then
+  symbols=$("$nm" -D --defined-only "$dest/usr/lib/libtesli.so" | awk '{print $NF}' | sort -u)
+  exports=$(cat "$dest"/usr/include/tesli/*.h |
+            awk '/^[[:space:]]*TESLI_EXPORT/ { sub(/[(\[].*/, ""); gsub(/\*/, " "); print $NF }' | sort -u)
+  [ -n "$exports" ] || fail "no exports found in /usr/include/tesli/"
+  missing=$(comm -23 <(echo "$exports") <(echo "$symbols"))
+  [ -z "$missing" ] || fail "not exported under C linkage:" $missing
+  mangled=$(grep '^_Z' <<<"$symbols" || true)
+  [ -z "$mangled" ] || fail "C++ names exported:" $mangled
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "device image laid out as the device has it"
