@@ -1,0 +1,179 @@
+# Shared steps of the end-to-end runs: a private X server, a fresh board under
+# the build tree, the program started with board/run, keys through xdotool,
+# screenshots and region checks with ImageMagick. Sourced by the scenario
+# scripts; everything started here is stopped by the EXIT trap.
+#
+#   source lib.sh; e2e_setup BUILD_DIR NAME; e2e_make_board; e2e_xvfb; ...
+
+e2e_setup() {  # BUILD_DIR NAME
+  E2E_SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  E2E_BUILD=$(cd "$1" && pwd)
+  E2E_NAME=$2
+  # The board lives under the build (never the host's /tmp); the screenshots
+  # and logs stay after the run for a person to look at.
+  E2E_BOARD=$E2E_BUILD/test-boards/$E2E_NAME.$$
+  E2E_OUT=$E2E_BUILD/e2e/$E2E_NAME
+  rm -rf "$E2E_OUT"
+  mkdir -p "$E2E_OUT"
+  E2E_XVFB_PID= E2E_PID= E2E_WIN=
+  trap e2e_cleanup EXIT
+}
+
+e2e_fail() {  # MESSAGE...
+  echo "FAIL: $*" >&2
+  if [ -n "$E2E_PID" ] && [ -f "$E2E_OUT/$E2E_PROG.log" ]; then
+    echo "--- last lines of $E2E_PROG's output:" >&2
+    tail -n 30 "$E2E_OUT/$E2E_PROG.log" >&2
+  fi
+  exit 1
+}
+
+# A fresh board laid out from the build; the engine plays into the null
+# output so that the run is silent.
+e2e_make_board() {  # [make-board options...]
+  "$E2E_SRC/board/make-board" "$E2E_BOARD" --build "$E2E_BUILD" "$@" > "$E2E_OUT/make-board.log" 2>&1 \
+    || { cat "$E2E_OUT/make-board.log" >&2; e2e_fail "make-board failed"; }
+  mkdir -p "$E2E_BOARD/board/mplayer"
+  printf 'ao=null\n' > "$E2E_BOARD/board/mplayer/config"
+}
+
+# A private X server of the device's screen size; -displayfd picks a free
+# display number, so parallel runs never collide.
+e2e_xvfb() {
+  local fdfile=$E2E_OUT/display
+  : > "$fdfile"
+  Xvfb -displayfd 3 -screen 0 480x272x16 -nolisten tcp 3> "$fdfile" > "$E2E_OUT/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  local i
+  for i in $(seq 250); do
+    if grep -q '^[0-9][0-9]*$' "$fdfile"; then
+      export DISPLAY=:$(cat "$fdfile")
+      return 0
+    fi
+    kill -0 "$E2E_XVFB_PID" 2> /dev/null || break
+    sleep 0.02
+  done
+  cat "$E2E_OUT/xvfb.log" >&2
+  e2e_fail "Xvfb did not start"
+}
+
+# Starts PROGRAM on the board as the launcher would, through board/run, in
+# the background; its output goes to $E2E_OUT/PROGRAM.log (appended, so that
+# a second start of the same program keeps the first run's lines).
+e2e_start() {  # PROGRAM [ARGS...]
+  E2E_PROG=$1
+  # No sound device is needed: the key clicks go to SDL's dummy output.
+  VX31_BOARD=$E2E_BOARD VX31_BUILD=$E2E_BUILD SDL_AUDIODRIVER=dummy \
+    "$E2E_SRC/board/run" "$@" >> "$E2E_OUT/$E2E_PROG.log" 2>&1 &
+  E2E_PID=$!
+  E2E_WIN=
+}
+
+# Waits until the program's window is mapped (keys sent before are lost).
+# SDL names the window's class after the program.
+e2e_wait_window() {  # [TIMEOUT_SECONDS]
+  local tries=$(( ${1:-10} * 50 )) i w
+  for i in $(seq "$tries"); do
+    w=$(xdotool search --onlyvisible --class "^$E2E_PROG\$" 2> /dev/null | head -n 1) || true
+    if [ -n "$w" ]; then
+      E2E_WIN=$w
+      return 0
+    fi
+    kill -0 "$E2E_PID" 2> /dev/null || e2e_fail "$E2E_PROG ended before showing its window"
+    sleep 0.02
+  done
+  e2e_fail "no window of $E2E_PROG after ${1:-10} s"
+}
+
+# Presses and releases each key in turn (names: Up Down Left Right Tab Return
+# Escape Control_L Alt_L). Sent to the window itself: focus follows the
+# pointer and there is no window manager.
+e2e_key() {  # KEY...
+  local k
+  for k in "$@"; do
+    # The leave key may close the window before xdotool is done with it.
+    xdotool key --window "$E2E_WIN" "$k" 2> /dev/null || true
+    sleep 0.15
+  done
+}
+
+e2e_shot() {  # FILE
+  xwd -root -silent | convert xwd:- "$1" || e2e_fail "screenshot $1 failed"
+}
+
+# Waits for the program to end: its exit status, or 124 after the timeout.
+e2e_wait_exit() {  # [TIMEOUT_SECONDS]
+  local tries=$(( ${1:-10} * 50 )) i
+  for i in $(seq "$tries"); do
+    if ! kill -0 "$E2E_PID" 2> /dev/null; then
+      local status=0
+      wait "$E2E_PID" || status=$?
+      E2E_PID=
+      return "$status"
+    fi
+    sleep 0.02
+  done
+  return 124
+}
+
+# Pixels that differ by more than the colour fuzz between the same region of
+# two screenshots; REGION is WxH+X+Y.
+e2e_region_diff() {  # SHOT_A SHOT_B REGION
+  local out
+  out=$(compare -fuzz 3% -metric AE "$1[$3]" "$2[$3]" null: 2>&1) || true
+  [[ $out =~ ^[0-9]+ ]] || e2e_fail "compare $1 $2 $3: $out"
+  echo "${BASH_REMATCH[0]}"
+}
+
+e2e_expect_same() {  # WHAT SHOT_A SHOT_B REGION
+  local n
+  n=$(e2e_region_diff "$2" "$3" "$4")
+  [ "$n" -eq 0 ] || e2e_fail "$1 ($4) changed between $(basename "$2") and $(basename "$3"): $n pixels"
+}
+
+e2e_expect_changed() {  # WHAT SHOT_A SHOT_B REGION
+  local n
+  n=$(e2e_region_diff "$2" "$3" "$4")
+  [ "$n" -gt 0 ] || e2e_fail "$1 ($4) is the same in $(basename "$2") and $(basename "$3")"
+}
+
+# Number of white pixels in a region (the player draws its volume number and
+# the current lyric line in white).
+e2e_white_pixels() {  # SHOT REGION
+  convert "$1[$2]" -fuzz 3% -fill black +opaque white -fill white -opaque white \
+    -format '%[fx:round(mean*w*h)]\n' info:
+}
+
+# The engines running on this board, one "PID TRACK" line each: the track is
+# the word after "-slave" on the engine's command line.
+e2e_engines() {
+  pgrep -a -x mplayer 2> /dev/null | grep -F -- "$E2E_BOARD/" \
+    | awk '{ for (i = 2; i < NF; i++) if ($i == "-slave") { print $1, $(i + 1); break } }' || true
+}
+
+# Polls the board's engine until it runs another track than PID did: prints
+# "PID TRACK" of the new one. Fails after the timeout.
+e2e_next_engine() {  # OLD_PID TIMEOUT_SECONDS
+  local tries=$(( $2 * 50 )) i line
+  for i in $(seq "$tries"); do
+    line=$(e2e_engines | head -n 1)
+    if [ -n "$line" ] && [ "${line%% *}" != "$1" ]; then
+      echo "$line"
+      return 0
+    fi
+    sleep 0.02
+  done
+  return 1
+}
+
+e2e_cleanup() {
+  local pid
+  [ -n "$E2E_PID" ] && kill -9 "$E2E_PID" 2> /dev/null
+  # An engine that outlived its player is stopped by its own id.
+  for pid in $(e2e_engines | cut -d ' ' -f 1); do
+    kill -9 "$pid" 2> /dev/null
+  done
+  [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2> /dev/null && wait "$E2E_XVFB_PID" 2> /dev/null
+  [ -n "${E2E_KEEP_BOARD:-}" ] || rm -rf "$E2E_BOARD"
+  return 0
+}
