@@ -25,19 +25,17 @@ NIGHT = (10, 14, 34)
 
 def zhuangshi():
     """Decoration over the whole page: a shaded status band at the top, a
-    faint disc behind the lyrics and a soft panel that keeps them readable."""
+    faint disc behind the lyrics and a soft panel (rows 69..167) that keeps
+    them readable."""
     c = Canvas(480, 272)
     c.paint(rounded_box(-8, -8, 488, 48, 0), vertical(NIGHT + (0.55,), NIGHT + (0.0,), 0, 48))
-    c.paint(blur(rounded_box(24, 66, 456, 166, 14), 6), NIGHT, 0.30)
+    c.paint(blur(rounded_box(24, 72, 456, 164, 14), 6), NIGHT, 0.30)
     # The disc: its grooves, the label ring and a glint, all faint.
     for r in range(30, 66, 6):
         c.paint(ring(240, 116, r, 1.0), LIGHT, 0.06)
     c.paint(ring(240, 116, 70, 2.0), LIGHT, 0.16)
     c.paint(ring(240, 116, 20, 1.5), AMBER, 0.22)
     c.paint(arc(240, 116, 60, 3.0, 200, 250), LIGHT, 0.14)
-    # Accent rule under the file name, fading to the sides.
-    c.paint(segment(120, 68.5, 360, 68.5, 1.0),
-            lambda x, y: AMBER + (max(0.0, 1.0 - abs(x - 240) / 120.0),), 0.7)
     return c
 
 
@@ -208,7 +206,7 @@ def rev():
     """The highlight of a list row, 480 x 27."""
     c = Canvas(480, 27)
     c.paint(rounded_box(2, 1, 478, 26, 5), vertical(LIGHT + (0.30,), LIGHT + (0.18,), 1, 26))
-    c.paint(rounded_box(2, 3, 6, 24, 2), AMBER)
+    c.paint(rounded_box(0, 4, 2.5, 23, 1.2), AMBER)
     return c
 
 
