@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every preset that CI checks and runs all
-# tests: fuzz targets for a bounded time, the tests under ASan+UBSan, then the
-# host tests. Ends with one "N passed, N failed" line over everything.
+# tests: fuzz targets for a bounded time, the tests under ASan+UBSan, the host
+# tests, the tests of threaded code under ThreadSanitizer, and the device
+# build's tests under qemu-mipsel (its sysroot is made when missing). Ends
+# with one "N passed, N failed" line over everything.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh || exit 1
@@ -11,6 +13,7 @@ passed=0 failed=0
 
 count_ctest() {  # adds a ctest log's totals
   local line
+  grep -q '^No tests were found' "$1" && return
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$1" | tail -1)
   if [ -z "$line" ]; then failed=$((failed + 1)); return; fi
   local bad total
@@ -25,11 +28,17 @@ build() {
 }
 
 mkdir -p build
-for preset in fuzz asan host; do
+for preset in fuzz asan host tsan mipsel; do
+  if [ "$preset" = mipsel ] && ! bash tools/make-sysroot.sh; then
+    echo "the device sysroot could not be made"; failed=$((failed + 1)); continue
+  fi
   if ! build "$preset"; then failed=$((failed + 1)); continue; fi
   case $preset in
     fuzz)
       if fuzz/run-all build/fuzz "$fuzz_seconds"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi ;;
+    tsan)
+      ctest --preset tsan -j "$jobs" -L threaded 2>&1 | tee build/ctest-tsan.log
+      count_ctest build/ctest-tsan.log ;;
     *)
       ctest --preset "$preset" -j "$jobs" 2>&1 | tee "build/ctest-$preset.log"
       count_ctest "build/ctest-$preset.log" ;;
