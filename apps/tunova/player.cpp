@@ -423,6 +423,10 @@ int ap_start(int argc, char **argv)
 {
     program_select(PROGRAM_TUNOVA);
     player_state_reset();
+    cur_time_pos = 0;
+    show_time_pos = 0;
+    time_length = 0;
+    seek_flag = 0;
     key_long_press = 0;
     puts("welcome to tunova!");
     if (argc < 2 || !argv[1]) {

@@ -1,0 +1,658 @@
+// The music player in-process: its real key loop on SDL's dummy drivers, keys
+// pushed as SDL events, a fresh board per test, and a scripted engine on PATH
+// that answers as the media player does and logs what it was told.
+#include "ap_attr.h"
+#include "crc.h"
+#include "display_power.h"
+#include "engine_bridge.h"
+#include "lyrics.h"
+#include "player.h"
+#include "player_screen.h"
+#include "player_state.h"
+#include "playlist.h"
+#include "program.h"
+#include "sound_screen.h"
+#include "test_board.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char *const MUSIC_DIR = "/mnt/sd/music/";
+const char *const BACKLIGHT = "/proc/jz/lcd_backlight";
+
+// Answers the length and position from <root>/board/engine/{length,pos}
+// (100 and 0 when absent), follows seeks, logs every command it reads to
+// <root>/board/engine/commands, and, when <root>/board/engine/ends exists,
+// reaches the end of the file right after its first answer.
+const char *const ENGINE_SCRIPT = R"sh(#!/bin/sh
+fifo=${7#file=}
+state=${fifo%/tmp/cmd}/board/engine
+length=$(cat "$state/length" 2>/dev/null || echo 100)
+pos=$(cat "$state/pos" 2>/dev/null || echo 0)
+exec 3<"$fifo"
+while IFS= read -r cmd <&3; do
+  [ -z "$cmd" ] && continue
+  echo "$cmd" >> "$state/commands"
+  case "$cmd" in
+    get_time_length)
+      echo "ANS_LENGTH=$length.00"
+      echo "ANS_TIME_POSITION=$pos.0"
+      if [ -e "$state/ends" ]; then echo; echo; echo "Exiting... (End of file)"; exit 0; fi ;;
+    get_time_pos) echo "ANS_TIME_POSITION=$pos.0" ;;
+    "seek "*) set -- $cmd; pos=$2 ;;
+    quit) echo; echo "Exiting... (Quit)"; exit 0 ;;
+  esac
+done
+)sh";
+
+std::string le32(uint32_t v)
+{
+    return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+}
+
+uint32_t crc_of(const std::string &s)
+{
+    return calc_crc32(0, reinterpret_cast<const unsigned char *>(s.data()), int(s.size()));
+}
+
+// The attributes file: five fields and their checksum.
+std::string attr_file(int vol, int effect, int eq, int playmode)
+{
+    std::string record = le32(vol) + le32(effect) + le32(eq) + le32(playmode) + le32(0);
+    return record + le32(crc_of(record));
+}
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool wait_for(const std::function<bool()> &done)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void push(Uint8 type, SDLKey key)
+{
+    SDL_Event e = {};
+    e.type = type;
+    e.key.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void press(SDLKey key)
+{
+    push(SDL_KEYDOWN, key);
+    push(SDL_KEYUP, key);
+}
+
+// A key held through `downs` key-downs (the first and its repeats), then released.
+void hold(SDLKey key, int downs)
+{
+    for (int i = 0; i < downs; i++)
+        push(SDL_KEYDOWN, key);
+    push(SDL_KEYUP, key);
+}
+
+void push_quit()
+{
+    SDL_Event e = {};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+class Player : public testing::Test {
+protected:
+    TestBoard board;
+
+    void SetUp() override
+    {
+        board.write("/board/bin/mplayer", ENGINE_SCRIPT);
+        std::filesystem::permissions(board.path("/board/bin/mplayer"), std::filesystem::perms::owner_all);
+        std::filesystem::create_directories(board.path("/board/engine"));
+        std::filesystem::create_directories(board.path("/usr/etc/ap"));  // as the device image has it
+        old_path_ = getenv("PATH") ? getenv("PATH") : "";
+        setenv("PATH", (board.path("/board/bin") + ":" + old_path_).c_str(), 1);
+        for (const char *name : {"a.wav", "b.wav", "c.wav"})
+            board.write(std::string(MUSIC_DIR) + name, "");
+    }
+
+    void TearDown() override { without_stand_in(); }
+
+    void without_stand_in() const { setenv("PATH", old_path_.c_str(), 1); }
+
+    void engine(const char *setting, const std::string &value) const
+    {
+        board.write(std::string("/board/engine/") + setting, value);
+    }
+
+    // Start-up on a track, up to the key loop.
+    void start(const std::string &track = "a.wav")
+    {
+        std::string path = MUSIC_DIR + track;
+        char *argv[] = {const_cast<char *>("tunova"), const_cast<char *>(path.c_str()), nullptr};
+        out_ += captured_stdout([&] { ASSERT_EQ(ap_start(2, argv), 0); });
+        ASSERT_TRUE(wait_for([] { return time_length > 0; })) << "the engine never answered";
+    }
+
+    // The track has played up to `pos` (as the engine reports it and the
+    // screen last showed it).
+    void played_to(int pos)
+    {
+        ASSERT_TRUE(wait_for([pos] { return cur_time_pos == pos && show_time_pos == pos; }));
+        last_show_time_pos = pos;
+    }
+
+    // The key loop over the events pushed so far and a quit, then shut-down.
+    void run_loop()
+    {
+        push_quit();
+        out_ += captured_stdout([] {
+            ap_main_loop();
+            ap_deinit_all();
+        });
+    }
+
+    // What the engines were told, without the position requests.
+    std::vector<std::string> commands() const
+    {
+        std::vector<std::string> told;
+        for (const std::string &c : lines_of(board.read("/board/engine/commands")))
+            if (c != "get_time_pos")
+                told.push_back(c);
+        return told;
+    }
+
+    // The tracks the engine was started on, in order (names only).
+    std::vector<std::string> tracks_started() const
+    {
+        std::vector<std::string> tracks;
+        for (const std::string &line : lines_of(board.read("/board/commands.log"))) {
+            size_t at = line.find(" -slave ");
+            if (line.rfind("mplayer", 0) != 0 || at == std::string::npos)
+                continue;
+            std::string track = line.substr(at + 8, line.find(" -vo ") - at - 8);
+            tracks.push_back(track.substr(track.rfind('/') + 1));
+        }
+        return tracks;
+    }
+
+    std::string out_;
+
+private:
+    std::string old_path_;
+};
+
+using Commands = std::vector<std::string>;
+using Tracks = std::vector<std::string>;
+
+}  // namespace
+
+// ---- The whole program ----
+
+TEST_F(Player, RunsFromStartToTheLeaveKey)
+{
+    std::thread keys([] {
+        // The engine's first answer comes after SDL is up.
+        ASSERT_TRUE(wait_for([] { return time_length > 0; }));
+        press(SDLK_LALT);
+    });
+    std::string path = std::string(MUSIC_DIR) + "b.wav";
+    char *argv[] = {const_cast<char *>("tunova"), const_cast<char *>(path.c_str()), nullptr};
+    int status = -1;
+    std::string out = captured_stdout([&] { status = tunova_main(2, argv); });
+    keys.join();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(tracks_started(), Tracks({"b.wav"}));
+    EXPECT_EQ(commands(), Commands({"get_time_length", "quit"}));
+    for (const char *said : {"welcome to tunova!", "lrc_name  = /mnt/sd/music/b.lrc", "lrc list is NULL!",
+                             "after remove timer!", "go  out  tunova!"})
+        EXPECT_NE(out.find(said), std::string::npos) << said << " in:\n" << out;
+    EXPECT_LT(out.find("welcome to tunova!"), out.find("go  out  tunova!"));
+    EXPECT_EQ(std::string(board.read("/proc/jz/lcd_flush").c_str()), "0");  // switched off again
+    EXPECT_EQ(std::string(board.read("/sys/devices/system/cpu/cpu0/cpufreq/scaling_setspeed").c_str()),
+              "432000");
+}
+
+TEST_F(Player, LeavesWithStatusOneWithoutAPlayableFile)
+{
+    struct Case {
+        const char *what;
+        std::vector<const char *> args;
+    };
+    board.write("/mnt/sd/empty/notes.txt", "");
+    for (const Case &c : {Case{"no argument", {"tunova"}}, Case{"nothing playable", {"tunova", "/mnt/sd/empty/notes.txt"}}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<char *> argv;
+        for (const char *a : c.args)
+            argv.push_back(const_cast<char *>(a));
+        argv.push_back(nullptr);
+        int status = -1;
+        std::string out = captured_stdout([&] { status = tunova_main(int(c.args.size()), argv.data()); });
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(out.find("tunova: "), std::string::npos) << out;
+        EXPECT_TRUE(tracks_started().empty());
+        EXPECT_EQ(screen, nullptr);
+    }
+}
+
+TEST_F(Player, PlaysARealTrackWithTheMediaPlayer)
+{
+    without_stand_in();
+    std::string track = board.path(std::string(MUSIC_DIR) + "a.wav");
+    if (system(("sox -n -r 8000 -c 1 '" + track + "' trim 0 20 2>/dev/null").c_str()) != 0 ||
+        system("command -v mplayer >/dev/null") != 0)
+        GTEST_SKIP() << "needs sox and mplayer";
+    start();
+    EXPECT_EQ(time_length, 20);
+    EXPECT_EQ(getIsPlaying(), 1);
+    press(SDLK_TAB);  // pause
+    run_loop();
+    EXPECT_EQ(tracks_started(), Tracks({"a.wav"}));
+    EXPECT_EQ(out_.find("create pp file failed!"), std::string::npos);
+}
+
+// ---- Volume and equaliser ----
+
+TEST_F(Player, VolumeKeysStayWithinTheStepsAndRewriteTheAttributes)
+{
+    struct Case {
+        const char *what;
+        std::string stored;  // attributes file, "" for none
+        std::vector<SDLKey> keys;
+        std::string file;  // afterwards
+        int mixer_level;   // the codec level 0..100 set last
+    } cases[] = {
+        {"fresh device", "", {SDLK_UP}, attr_file(16, 0, 0, 1), 48},
+        {"45 plays at 30 and stays stored", attr_file(45, 2, 3, 0), {}, attr_file(45, 2, 3, 0), 100},
+        {"up at 30 keeps 30", attr_file(45, 2, 3, 0), {SDLK_UP}, attr_file(30, 2, 3, 0), 100},
+        {"down at 0 keeps 0; the equaliser comes along", attr_file(0, 0, 0, 1), {SDLK_LCTRL, SDLK_DOWN},
+         attr_file(0, 0, 1, 1), 0},
+        {"down from 30", attr_file(30, 0, 0, 1), {SDLK_DOWN, SDLK_DOWN}, attr_file(28, 0, 0, 1), 84},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        board.remove(AP_ATTR_FILE);
+        if (!c.stored.empty())
+            board.write(AP_ATTR_FILE, c.stored);
+        start();
+        for (SDLKey k : c.keys)
+            press(k);
+        run_loop();
+        EXPECT_EQ(board.read(AP_ATTR_FILE), c.file);
+        int level = c.mixer_level;
+        EXPECT_EQ(board.read("/board/mixer"), "volume=" + std::to_string(level | level << 8) + "\n");
+    }
+}
+
+TEST_F(Player, EqualiserCyclesFromOneWhateverWasStored)
+{
+    for (int presses : {1, 7, 8, 9}) {
+        SCOPED_TRACE(presses);
+        board.write(AP_ATTR_FILE, attr_file(10, 0, 5, 1));
+        start();
+        for (int i = 0; i < presses; i++)
+            press(SDLK_LCTRL);
+        press(SDLK_UP);  // the equaliser reaches the file with a volume change
+        run_loop();
+        EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file(11, 0, presses % 8, 1));
+    }
+}
+
+// ---- Track changes, seeking and the states ----
+
+TEST_F(Player, ShortPressesChangeTrackButAWakingPressDoesNot)
+{
+    struct Case {
+        const char *what;
+        bool dark;
+        SDLKey key;
+        Tracks tracks;
+    } cases[] = {
+        {"right on a lit screen", false, SDLK_RIGHT, {"b.wav", "c.wav"}},
+        {"left on a lit screen", false, SDLK_LEFT, {"b.wav", "a.wav"}},
+        {"right on a dark screen", true, SDLK_RIGHT, {"b.wav"}},
+        {"left on a dark screen", true, SDLK_LEFT, {"b.wav"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        board.remove("/board/commands.log");
+        start("b.wav");
+        if (c.dark)
+            ap_close_bklight();
+        press(c.key);
+        run_loop();
+        EXPECT_EQ(tracks_started(), c.tracks);
+        EXPECT_EQ(std::stoi(board.read(BACKLIGHT)), 60);  // lit, at the launcher's level
+    }
+}
+
+TEST_F(Player, HeldSeekKeysMoveTheShownPositionAndTellTheEngineOnRelease)
+{
+    struct Case {
+        const char *what;
+        int pos;  // of a 100-second track
+        SDLKey key;
+        int downs;
+        Commands told;  // after the length request
+        Tracks tracks;
+    } cases[] = {
+        {"forward from 70 stops at 80", 70, SDLK_RIGHT, 4, {"seek 80 2"}, {"a.wav"}},
+        {"forward released at 96 starts the next track", 96, SDLK_RIGHT, 2, {}, {"a.wav", "b.wav"}},
+        {"back from 50", 50, SDLK_LEFT, 3, {"seek 30 2"}, {"a.wav"}},
+        {"back from 5 stops at 0", 5, SDLK_LEFT, 3, {"seek 0 2"}, {"a.wav"}},
+        {"back in the last 3 seconds pauses, then resumes", 98, SDLK_LEFT, 2,
+         {"pausing pause", "seek 88 2", "pausing pause"}, {"a.wav"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        board.remove("/board/commands.log");
+        board.remove("/board/engine/commands");
+        engine("pos", std::to_string(c.pos));
+        start();
+        played_to(c.pos);
+        hold(c.key, c.downs);
+        run_loop();
+        Commands told = c.told;
+        told.insert(told.begin(), "get_time_length");
+        if (c.tracks.size() > 1) {
+            told.push_back("quit");
+            told.push_back("get_time_length");  // of the next track
+        }
+        told.push_back("quit");
+        EXPECT_EQ(commands(), told);
+        EXPECT_EQ(tracks_started(), c.tracks);
+    }
+}
+
+TEST_F(Player, TabPausesAndResumesButDoesNothingOnceTheListHasEnded)
+{
+    engine("pos", "12");
+    start();
+    hold(SDLK_TAB, 1);
+    hold(SDLK_TAB, 1);
+    hold(SDLK_TAB, 1);
+    run_loop();
+    EXPECT_EQ(commands(), Commands({"get_time_length", "pausing pause", "pausing pause", "pausing pause", "quit"}));
+    EXPECT_NE(out_.find("end onplay  isplaying = 1"), std::string::npos);
+
+    // Single play: the track's end is the Ended state.
+    board.write(AP_ATTR_FILE, attr_file(15, 0, 0, 4));
+    board.remove("/board/engine/commands");
+    engine("ends", "");
+    out_.clear();
+    start();
+    ASSERT_TRUE(wait_for([] { return getIsStop() == 1; }));
+    press(SDLK_TAB);
+    press(SDLK_LALT);
+    run_loop();
+    EXPECT_EQ(getIsStop(), 1);
+    EXPECT_EQ(getIsPlaying(), 0);
+    EXPECT_EQ(getIsPause(), 0);
+    EXPECT_EQ(out_.find("end onplay"), std::string::npos);
+    EXPECT_EQ(out_.find("after remove timer!"), std::string::npos);  // no stop from the Ended state
+    EXPECT_EQ(tracks_started(), Tracks({"a.wav", "a.wav"}));
+}
+
+TEST_F(Player, NeverDimsWithADimDelayOfZero)
+{
+    std::string settings = "Theme = \"zova_en\"\nBright = 60\nDimmerDelay = 0\n";
+    board.write("/usr/etc/dmenu/dmenu.ini", settings);
+    board.write("/usr/etc/dmenu/crc_tmp.ini", le32(crc_of(settings)));
+    start();
+    // Quit only after the loop has run well past its start: a deadline of
+    // "start + 0" would have been due on its first pass.
+    std::thread later([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        push_quit();
+    });
+    out_ += captured_stdout([] { ap_main_loop(); });
+    later.join();
+    EXPECT_EQ(ap_get_dim_flag(), 0);
+    EXPECT_EQ(board.read(BACKLIGHT), "60\n");  // never written
+    out_ += captured_stdout([] { ap_deinit_all(); });
+}
+
+// ---- The screen ----
+
+TEST(PlayerScreen, TextsOfTrackAndTime)
+{
+    struct Case {
+        int index, total;
+        const char *text;
+    } tracks[] = {{2, 12, "03/12"}, {2, 120, "03/120"}, {0, 1, "01/01"}};
+    for (const Case &c : tracks) {
+        char buf[32];
+        ap_track_text(buf, sizeof buf, c.index, c.total);
+        EXPECT_STREQ(buf, c.text);
+    }
+    struct Time {
+        int pos, len;
+        const char *text;
+    } times[] = {
+        {125, 245, "00:02:05  /  00:04:05"},
+        {0, 0, "00:00:00  /  00:00:00"},
+        {3725, 7322, "01:02:05  /  02:02:02"},
+    };
+    for (const Time &t : times) {
+        char buf[64];
+        ap_time_text(buf, sizeof buf, t.pos, t.len);
+        EXPECT_STREQ(buf, t.text);
+    }
+}
+
+TEST(PlayerScreen, ProgressGeometry)
+{
+    struct Case {
+        int pos, len, played, knob_x;
+    } cases[] = {
+        {125, 245, 214, 226},
+        {0, 0, 0, 20},     // before the engine has answered
+        {40, 0, 0, 20},
+        {-1, 100, 0, 20},
+        {0, 100, 0, 20},
+        {100, 100, 420, 425},
+        {7199, 7200, 419, 424},  // a long track
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pos << " of " << c.len);
+        int played = -1, knob_x = -1;
+        ap_progress_geometry(c.pos, c.len, &played, &knob_x);
+        EXPECT_EQ(played, c.played);
+        EXPECT_EQ(knob_x, c.knob_x);
+    }
+}
+
+TEST(PlayerScreen, JumpsOfMoreThanFiveSecondsAreNotShownUnlessSeeking)
+{
+    struct Case {
+        int pos, len, last, seeking, shown;
+    } cases[] = {
+        {60, 245, 30, 0, 30},  // a late answer 30 s away
+        {35, 245, 30, 0, 35},
+        {36, 245, 30, 0, 30},
+        {25, 245, 30, 0, 25},
+        {24, 245, 30, 0, 30},
+        {60, 245, 30, 1, 60},
+        {120, 100, 98, 0, 100},  // limited to the length first
+        {120, 100, 0, 1, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pos << " after " << c.last << " seeking " << c.seeking);
+        EXPECT_EQ(ap_shown_position(c.pos, c.len, c.last, c.seeking), c.shown);
+    }
+}
+
+TEST(PlayerScreen, LyricLinesSplitBetweenCharacters)
+{
+    struct Case {
+        const char *text;
+        size_t cut;
+    } cases[] = {
+        {"abcdef", 3},
+        {"abcdefg", 3},
+        {"\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89\xe5\x9b\x9b", 6},              // 一二三四: the middle byte begins one
+        {"\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89\xe5\x9b\x9b\xe4\xba\x94", 6},  // 一二三四五: inside the third
+        {"a\xe4\xb8\x80", 1},
+        {"", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ap_lyric_split(c.text), c.cut);
+    }
+}
+
+namespace {
+
+// A picture of one colour, as a BMP (the loader goes by content).
+void put_picture(const TestBoard &board, const std::string &device_path, int w, int h, Uint32 rgb)
+{
+    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    SDL_FillRect(s, nullptr, rgb);
+    board.write(device_path, "");
+    SDL_SaveBMP(s, board.path(device_path).c_str());
+    SDL_FreeSurface(s);
+}
+
+Uint32 pixel(int x, int y)
+{
+    const Uint16 *row = reinterpret_cast<const Uint16 *>(static_cast<const Uint8 *>(screen->pixels) + y * screen->pitch);
+    Uint8 r, g, b;
+    SDL_GetRGB(row[x], screen->format, &r, &g, &b);
+    return Uint32(r) << 16 | Uint32(g) << 8 | b;
+}
+
+// Rows of the screen in [y0, y1) holding any white pixel.
+int white_rows(int y0, int y1)
+{
+    int rows = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = 0; x < SCREEN_WIDTH; x++)
+            if (pixel(x, y) == 0xFFFFFF) {
+                rows++;
+                break;
+            }
+    return rows;
+}
+
+const Uint32 RED = 0xFF0000, BLUE = 0x0000FF, GREEN = 0x00FF00;
+
+class Screen : public testing::Test {
+protected:
+    TestBoard board;
+
+    void SetUp() override
+    {
+        program_select(PROGRAM_TUNOVA);
+        player_state_reset();
+        board.put_font();
+        board.put_player_tables();
+        put_picture(board, "/usr/local/apps/tunova/res/pdp.png", 420, 8, BLUE);
+        put_picture(board, "/usr/local/apps/tunova/res/pdu.png", 420, 8, RED);
+        put_picture(board, "/usr/local/apps/tunova/res/circle.png", 4, 4, GREEN);
+    }
+
+    void open_screen()
+    {
+        captured_stdout([] {
+            ASSERT_EQ(ap_video_init(), 0);
+            ASSERT_EQ(ap_modules_init(), 0);
+        });
+    }
+
+    void draw(int pos, int len)
+    {
+        time_length = len;
+        show_time_pos = pos;
+        last_show_time_pos = pos;
+        draw_ap_cartoon(screen);
+    }
+
+    void TearDown() override
+    {
+        captured_stdout([] { ap_deinit_all(); });
+    }
+};
+
+}  // namespace
+
+TEST_F(Screen, ProgressBarAndKnob)
+{
+    open_screen();
+    draw(125, 245);
+    EXPECT_EQ(pixel(27, 245), RED);
+    EXPECT_EQ(pixel(27 + 213, 242), RED);  // 214 columns played
+    EXPECT_EQ(pixel(27 + 214, 249), BLUE);
+    EXPECT_EQ(pixel(446, 245), BLUE);
+    EXPECT_NE(pixel(447, 245), BLUE);
+    EXPECT_EQ(pixel(226, 228), GREEN);
+    EXPECT_NE(pixel(225, 228), GREEN);
+
+    draw(0, 0);  // length not known yet
+    EXPECT_EQ(pixel(27, 245), BLUE);
+    EXPECT_EQ(pixel(20, 228), GREEN);
+    EXPECT_NE(pixel(19, 228), GREEN);
+}
+
+TEST_F(Screen, WallpaperStandsInForAMissingMusicBackground)
+{
+    const Uint32 WALLPAPER = 0xFF00FF, MUSIC = 0x00FFFF;
+    put_picture(board, "/usr/local/dmenu/wallpapers/wallp.png", 480, 272, WALLPAPER);
+    open_screen();
+    draw(0, 0);
+    EXPECT_EQ(pixel(240, 150), WALLPAPER);
+    captured_stdout([] { ap_deinit_all(); });
+
+    put_picture(board, "/usr/etc/system/music.bmp", 480, 272, MUSIC);
+    open_screen();
+    draw(0, 0);
+    EXPECT_EQ(pixel(240, 150), MUSIC);
+}
+
+TEST_F(Screen, ALongLyricLineTakesTwoRows)
+{
+    // One short line, then one far wider than 200 pixels.
+    board.write("/mnt/sd/song.lrc", "[00:01]short\n[00:02]"
+                                    "\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89\xe5\x9b\x9b\xe4\xba\x94\xe5\x85\xad"
+                                    "\xe4\xb8\x83\xe5\x85\xab\xe4\xb9\x9d\xe5\x8d\x81\xe4\xb8\x80\xe4\xba\x8c"
+                                    "\xe4\xb8\x89\xe5\x9b\x9b\xe4\xba\x94\xe5\x85\xad\xe4\xb8\x83\xe5\x85\xab\n");
+    open_screen();
+    captured_stdout([] { lrcParse("/mnt/sd/song.lrc"); });
+    ASSERT_NE(get_lrc_list(), nullptr);
+    lrc_flag = 0;
+
+    draw(1, 100);  // the short line is current, in white
+    EXPECT_GT(white_rows(70, 88), 5);
+    EXPECT_EQ(white_rows(90, 110), 0);
+
+    draw(2, 100);  // the long one, in two halves
+    EXPECT_GT(white_rows(70, 88), 5);
+    EXPECT_GT(white_rows(90, 110), 5);
+
+    lrc_flag = 1;  // lyrics off
+    draw(2, 100);
+    EXPECT_EQ(white_rows(70, 110), 0);
+}
