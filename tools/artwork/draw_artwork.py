@@ -25,8 +25,8 @@ NIGHT = (10, 14, 34)
 
 def zhuangshi():
     """Decoration over the whole page: a shaded status band at the top, a
-    faint disc behind the lyrics and a soft panel (rows 69..167) that keeps
-    them readable."""
+    faint disc behind the lyrics and a soft panel under the lyric lines
+    (rows 70..160) that keeps them readable."""
     c = Canvas(480, 272)
     c.paint(rounded_box(-8, -8, 488, 48, 0), vertical(NIGHT + (0.55,), NIGHT + (0.0,), 0, 48))
     c.paint(blur(rounded_box(24, 72, 456, 164, 14), 6), NIGHT, 0.30)

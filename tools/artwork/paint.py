@@ -102,10 +102,6 @@ def union(*shapes):
                  max(s.box[2] for s in shapes), max(s.box[3] for s in shapes))
 
 
-def subtract(shape, cut):
-    return Shape(lambda x, y: max(shape.sdf(x, y), -cut.sdf(x, y)), *shape.box)
-
-
 def blur(shape, radius):
     """Soft coverage: the edge spread over `radius` pixels (for shadows and glows)."""
     return Shape(lambda x, y: shape.sdf(x, y) / radius, shape.box[0] - radius, shape.box[1] - radius,
