@@ -154,6 +154,9 @@ def chained(notes):
 
 
 def write_tune(path, chords, rhythms, voice):
+    """The melody over a plucked bass (two notes a bar), with reverb, fading
+    out over the last bar's second half; sox's repeatable mode (-R) makes
+    every run give the same file."""
     melody, bass = [], []
     for bar, name in enumerate(chords):
         root, tones = CHORDS[name]
