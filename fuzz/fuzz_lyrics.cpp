@@ -19,7 +19,14 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kLyrics[] = "/mnt/sd/music/fuzz.lrc";
+std::string board_root;
 std::string lyrics_on_host;
+
+void remove_board()
+{
+    std::error_code ignored;
+    fs::remove_all(board_root, ignored);
+}
 
 // The text of a timed line is zero-terminated inside its room.
 void check_text(const uint16_t *text)
@@ -45,6 +52,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     fs::create_directories(board / "mnt/sd/music");
     for (const auto &entry : fs::directory_iterator(PLAYER_TABLE_DIR))
         fs::copy_file(entry.path(), tables / entry.path().filename(), fs::copy_options::overwrite_existing);
+    board_root = board.string();
+    std::atexit(remove_board);
     setenv("VX31_BOARD", board.c_str(), 1);
     lyrics_on_host = (board / "mnt/sd/music/fuzz.lrc").string();
     program_select(PROGRAM_TUNOVA);
