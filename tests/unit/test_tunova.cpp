@@ -291,7 +291,7 @@ TEST_F(Player, VolumeKeysStayWithinTheStepsAndRewriteTheAttributes)
         {"up at 30 keeps 30", attr_file(45, 2, 3, 0), {SDLK_UP}, attr_file(30, 2, 3, 0), 100},
         {"down at 0 keeps 0; the equaliser comes along", attr_file(0, 0, 0, 1), {SDLK_LCTRL, SDLK_DOWN},
          attr_file(0, 0, 1, 1), 0},
-        {"down from 30", attr_file(30, 0, 0, 1), {SDLK_DOWN, SDLK_DOWN}, attr_file(28, 0, 0, 1), 84},
+        {"down from a stored 45", attr_file(45, 0, 0, 1), {SDLK_DOWN, SDLK_DOWN}, attr_file(28, 0, 0, 1), 84},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,28 +324,33 @@ TEST_F(Player, EqualiserCyclesFromOneWhateverWasStored)
 
 // ---- Track changes, seeking and the states ----
 
-TEST_F(Player, ShortPressesChangeTrackButAWakingPressDoesNot)
+TEST_F(Player, ShortPressesChangeTrackButAWakingPressDoesNothingElse)
 {
     struct Case {
         const char *what;
         bool dark;
         SDLKey key;
         Tracks tracks;
+        bool volume_saved;
     } cases[] = {
-        {"right on a lit screen", false, SDLK_RIGHT, {"b.wav", "c.wav"}},
-        {"left on a lit screen", false, SDLK_LEFT, {"b.wav", "a.wav"}},
-        {"right on a dark screen", true, SDLK_RIGHT, {"b.wav"}},
-        {"left on a dark screen", true, SDLK_LEFT, {"b.wav"}},
+        {"right on a lit screen", false, SDLK_RIGHT, {"b.wav", "c.wav"}, false},
+        {"left on a lit screen", false, SDLK_LEFT, {"b.wav", "a.wav"}, false},
+        {"up on a lit screen", false, SDLK_UP, {"b.wav"}, true},
+        {"right on a dark screen", true, SDLK_RIGHT, {"b.wav"}, false},
+        {"left on a dark screen", true, SDLK_LEFT, {"b.wav"}, false},
+        {"up on a dark screen", true, SDLK_UP, {"b.wav"}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         board.remove("/board/commands.log");
+        board.remove(AP_ATTR_FILE);
         start("b.wav");
         if (c.dark)
             ap_close_bklight();
         press(c.key);
         run_loop();
         EXPECT_EQ(tracks_started(), c.tracks);
+        EXPECT_EQ(board.exists(AP_ATTR_FILE), c.volume_saved);
         EXPECT_EQ(std::stoi(board.read(BACKLIGHT)), 60);  // lit, at the launcher's level
     }
 }
