@@ -36,8 +36,8 @@ namespace {
 // started (mplayer needs 110-200 ms on a PC).
 constexpr int FIFO_OPEN_TIMEOUT_MS = 3000;
 constexpr int FIFO_OPEN_RETRY_MS = 2;
-// After "quit" the engine is given this long to leave, then asked with
-// SIGTERM for as long again, then killed.
+// After "quit" the engine is given QUIT_GRACE_MS to leave, then SIGTERM and
+// TERM_GRACE_MS more, then SIGKILL.
 constexpr int QUIT_GRACE_MS = 1000;
 constexpr int TERM_GRACE_MS = 500;
 // How often a reader waiting for output looks at mp_thread_run.
