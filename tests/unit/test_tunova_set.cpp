@@ -1,0 +1,453 @@
+// The music settings program, run in-process on a fresh board: keys are
+// queued with SDL_PushEvent, and the test reads what the program left behind
+// (the attributes file, the kernel files, its messages) and its screen.
+#include "ap_attr.h"
+#include "crc.h"
+#include "music_settings.h"
+#include "playlist.h"
+#include "program.h"
+#include "settings.h"
+#include "sound_screen.h"
+#include "test_board.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char *const CPU_SPEED = "/sys/devices/system/cpu/cpu0/cpufreq/scaling_setspeed";
+const char *const LCD_FLUSH = "/proc/jz/lcd_flush";
+const char *const BACKLIGHT = "/proc/jz/lcd_backlight";
+const char *const AMPLIFIER = "/proc/jz/amp";
+const char *const WALLPAPER = "/usr/local/dmenu/wallpapers/wallp.png";
+
+// Opaque colours whose components are 0 or 255 survive the conversions to
+// the 16-bit screen exactly.
+const SDL_Color WALL = {255, 0, 0, 0}, LIST = {0, 255, 0, 0}, BAR = {0, 0, 255, 0}, GAUGE = {0, 0, 0, 0};
+
+std::string record(const std::string &digits) { return digits + std::string(32 - digits.size(), '\0'); }
+
+std::string le32(uint32_t v)
+{
+    std::string s;
+    for (int i = 0; i < 4; ++i)
+        s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+uint32_t crc_of(const std::string &content)
+{
+    crc_init();
+    uint32_t crc = calc_crc32(0, reinterpret_cast<const unsigned char *>(content.data()), int(content.size()));
+    crc_deinit();
+    return crc;
+}
+
+std::string sealed(const std::string &content) { return content + le32(crc_of(content)); }
+
+// The 24-byte attributes file for these five fields.
+std::string attr_file(std::vector<int32_t> fields)
+{
+    std::string content;
+    for (int32_t f : fields)
+        content += le32(static_cast<uint32_t>(f));
+    return sealed(content);
+}
+
+// The launcher's settings file in `language` (its theme word), with its
+// checksum file.
+void launcher_settings(const TestBoard &board, const char *theme, const std::string &lines)
+{
+    std::string text = std::string("Theme = \"") + theme + "\"\n" + lines;
+    board.write("/usr/etc/dmenu/dmenu.ini", text);
+    board.write("/usr/etc/dmenu/crc_tmp.ini", le32(crc_of(text)));
+}
+
+void put_picture(const TestBoard &board, const char *device_path, int w, int h, SDL_Color c)
+{
+    // Saved as BMP under the .png name: the picture loader goes by content.
+    board.write(device_path, "");
+    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, c.r, c.g, c.b));
+    ASSERT_EQ(SDL_SaveBMP(s, board.path(device_path).c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+// A board the program can start on: font, pictures in plain colours, the
+// launcher's settings (English, SndVol 60, white text, sounds where none
+// are) and the attributes folder.
+void prepare(const TestBoard &board, const char *theme = "zova_en", const std::string &lines = "SndVol = 60\n")
+{
+    board.put_font();
+    put_picture(board, WALLPAPER, 480, 272, WALL);
+    put_picture(board, "/usr/local/apps/tunova/res/list_bottom.png", 480, 272, LIST);
+    put_picture(board, "/usr/local/apps/tunova/res/rev.png", 480, 27, BAR);
+    for (const char *name : {"charge_b", "batzero_b", "batfull_b"})
+        put_picture(board, (std::string("/usr/local/apps/tunova/res/") + name + ".png").c_str(), 32, 22, GAUGE);
+    launcher_settings(board, theme, "FontColor = \"#FFFFFF\"\nSound = \"/nosounds/\"\n" + lines);
+    board.write("/usr/etc/ap/keep", "");
+}
+
+SDL_Event key_event(Uint8 type, SDLKey sym)
+{
+    SDL_Event e = {};
+    e.type = type;
+    e.key.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    return e;
+}
+
+void push_keys(const std::vector<SDLKey> &keys)
+{
+    for (SDLKey k : keys) {
+        SDL_Event down = key_event(SDL_KEYDOWN, k), up = key_event(SDL_KEYUP, k);
+        ASSERT_EQ(SDL_PushEvent(&down), 0);
+        ASSERT_EQ(SDL_PushEvent(&up), 0);
+    }
+}
+
+void push_quit()
+{
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 0);
+}
+
+struct ProgramRun {
+    int status;
+    std::string out;
+};
+
+// The program with `queue` filling its event queue before it starts: the
+// video side of SDL is up already, so the queue survives the program's own
+// SDL_Init and is read by its first loop.
+template <class Queue> ProgramRun run_program(Queue queue)
+{
+    EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    queue();
+    ProgramRun run{};
+    run.out = captured_stdout([&] { run.status = tunova_set_main(1, nullptr); });
+    return run;
+}
+
+ProgramRun run_with_keys(const std::vector<SDLKey> &keys)
+{
+    return run_program([&] { push_keys(keys); });
+}
+
+void wait_for(const TestBoard &board, const char *device_path, const std::string &content)
+{
+    for (int i = 0; i < 2000 && board.read(device_path) != content; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(board.read(device_path), content) << device_path;
+}
+
+// The program's messages about the amplifier, in order.
+std::string amplifier_messages(const std::string &out)
+{
+    std::istringstream lines(out);
+    std::string line, picked;
+    while (std::getline(lines, line))
+        if (line.find("audosd") != std::string::npos)
+            picked += line + "\n";
+    return picked;
+}
+
+// ---- Screen checks ----
+
+Uint32 screen_pixel(int x, int y)
+{
+    return static_cast<const Uint16 *>(screen->pixels)[y * (screen->pitch / 2) + x];
+}
+
+Uint32 screen_colour(SDL_Color c) { return SDL_MapRGB(screen->format, c.r, c.g, c.b); }
+
+// Whether the screen shows exactly `text` with its top-left corner at
+// (x, y) over a plain `base` colour: the text is rendered alike on a scratch
+// surface and compared pixel by pixel.
+testing::AssertionResult shows_text(TTF_Font *font, const char *text, int x, int y, SDL_Color base)
+{
+    SDL_Surface *face = draw_text(text, font, get_sys_text_color());
+    if (!face)
+        return testing::AssertionFailure() << "cannot render " << text;
+    const SDL_PixelFormat *f = screen->format;
+    SDL_Surface *expected =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, face->w, face->h, 16, f->Rmask, f->Gmask, f->Bmask, 0);
+    SDL_FillRect(expected, nullptr, SDL_MapRGB(expected->format, base.r, base.g, base.b));
+    SDL_BlitSurface(face, nullptr, expected, nullptr);
+    int differing = 0;
+    for (int row = 0; row < face->h; ++row)
+        for (int col = 0; col < face->w; ++col)
+            if (static_cast<const Uint16 *>(expected->pixels)[row * (expected->pitch / 2) + col] !=
+                screen_pixel(x + col, y + row))
+                ++differing;
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(face);
+    if (differing)
+        return testing::AssertionFailure() << differing << " pixels differ from \"" << text << "\" at (" << x
+                                           << ", " << y << ")";
+    return testing::AssertionSuccess();
+}
+
+int text_width(TTF_Font *font, const char *text)
+{
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, text, &w, &h);
+    return w;
+}
+
+}  // namespace
+
+TEST(MusicSettings, MenusShowTheTitlesTheModesAndTheHighlight)
+{
+    struct Case {
+        const char *theme;
+        int language;
+        int stored_mode;
+        const char *title, *entry;
+    } cases[] = {
+        {"zova_en", LANG_ENGLISH, PLAYMODE_SHUFFLE, "Music Set", "Play mode"},
+        {"zova_spain", LANG_SPANISH, PLAYMODE_SINGLE, "Music Set", "Modo de reproducción"},
+        {"zova", LANG_CHINESE, PLAYMODE_LOOP, "音乐设置", "播放模式"},
+        {"zova_rus", LANG_RUSSIAN, PLAYMODE_SINGLE_REPEAT, "Настройки", "Порядок воспроизведения"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.theme);
+        TestBoard board;
+        prepare(board, c.theme);
+        board.write(AP_ATTR_FILE, attr_file({15, 0, 0, c.stored_mode, 0}));
+        program_select(PROGRAM_TUNOVA_SET);
+        captured_stdout([] {
+            ASSERT_EQ(set_video_init(), 0);
+            ASSERT_EQ(set_modules_init(), 0);
+        });
+        ASSERT_NE(screen, nullptr);
+        TTF_Font *font = TTF_OpenFont(board.path("/usr/share/fonts/vx31.ttf").c_str(), 15);
+        ASSERT_NE(font, nullptr);
+
+        // Main menu: the stored mode's name ends at x 475 on the entry line.
+        EXPECT_EQ(captured_stdout([] { draw_ap_set_menu(screen, 0); }), "go to ap draw cartoon!\n");
+        EXPECT_TRUE(shows_text(font, c.title, 3, 0, LIST));
+        EXPECT_TRUE(shows_text(font, c.entry, 5, 27, BAR));
+        const char *name = playmode_names[c.stored_mode][c.language];
+        EXPECT_TRUE(shows_text(font, name, 475 - text_width(font, name), 27, BAR));
+        for (int x = 475; x < 480; ++x)
+            EXPECT_EQ(screen_pixel(x, 40), screen_colour(BAR)) << x;
+        EXPECT_EQ(screen_pixel(300, 60), screen_colour(LIST));
+
+        // Sub-menu: its title, the five names, the highlight on the cursor's
+        // line only.
+        EXPECT_EQ(captured_stdout([&] { draw_playmode_submenu(screen, c.stored_mode); }), "");
+        EXPECT_TRUE(shows_text(font, c.entry, 3, 0, LIST));
+        for (int mode = 0; mode < PLAYMODE_COUNT; ++mode) {
+            SDL_Color base = mode == c.stored_mode ? BAR : LIST;
+            EXPECT_TRUE(shows_text(font, playmode_names[mode][c.language], 5, 27 + 27 * mode, base)) << mode;
+            EXPECT_EQ(screen_pixel(470, 27 + 27 * mode + 13), screen_colour(base)) << mode;
+        }
+
+        TTF_CloseFont(font);
+        captured_stdout(set_deinit_all);
+    }
+}
+
+TEST(MusicSettings, WithoutAScreenNothingIsDrawn)
+{
+    TestBoard board;
+    program_select(PROGRAM_TUNOVA_SET);
+    EXPECT_EQ(captured_stdout([] { draw_ap_set_menu(nullptr, 0); }),
+              "go to ap draw cartoon!\ncreate screen failed!\n");
+    EXPECT_EQ(captured_stdout([] { draw_playmode_submenu(nullptr, 0); }), "create screen failed!\n");
+}
+
+TEST(MusicSettings, KeysChooseThePlayModeThatLeavingStores)
+{
+    // Stored: volume 23, sound field 3, equaliser 5, mode Shuffle (2),
+    // reserved 7. Only the mode may change; everything else is written back
+    // as it was read.
+    struct Case {
+        const char *what;
+        std::vector<SDLKey> keys;
+        int stored_mode;
+    } cases[] = {
+        {"leaving at once", {SDLK_LALT}, 2},
+        {"keys of the sub-menu do nothing in the main menu", {SDLK_UP, SDLK_DOWN, SDLK_TAB, SDLK_LALT}, 2},
+        {"the sub-menu opens on the stored mode", {SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT}, 2},
+        {"up once", {SDLK_LCTRL, SDLK_UP, SDLK_LCTRL, SDLK_LALT}, 1},
+        {"up wraps from the first to the last", {SDLK_LCTRL, SDLK_UP, SDLK_UP, SDLK_UP, SDLK_LCTRL, SDLK_LALT}, 4},
+        {"down wraps from the last to the first",
+         {SDLK_LCTRL, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_LCTRL, SDLK_LALT},
+         0},
+        {"cancel keeps the mode", {SDLK_LCTRL, SDLK_DOWN, SDLK_DOWN, SDLK_LALT, SDLK_LALT}, 2},
+        {"the cursor stays where a cancel left it",
+         {SDLK_LCTRL, SDLK_DOWN, SDLK_DOWN, SDLK_LALT, SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT},
+         4},
+        {"a second visit starts from the chosen mode",
+         {SDLK_LCTRL, SDLK_UP, SDLK_LCTRL, SDLK_LCTRL, SDLK_UP, SDLK_LCTRL, SDLK_LALT},
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        prepare(board);
+        board.write(AP_ATTR_FILE, attr_file({23, 3, 5, 2, 7}));
+        ProgramRun run = run_with_keys(c.keys);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file({23, 3, 5, c.stored_mode, 7}));
+    }
+}
+
+TEST(MusicSettings, QuitEventsLeaveTheSubMenuThenTheProgram)
+{
+    TestBoard board;
+    prepare(board);
+    board.write(AP_ATTR_FILE, attr_file({15, 0, 0, 2, 0}));
+    ProgramRun run = run_program([] {
+        push_keys({SDLK_LCTRL, SDLK_DOWN});
+        push_quit();  // back to the main menu, nothing chosen
+        push_keys({SDLK_LCTRL, SDLK_LCTRL});  // the cursor was kept: 3
+        push_quit();  // leaves
+    });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file({15, 0, 0, 3, 0}));
+}
+
+TEST(MusicSettings, TheAttributesFileIsAlwaysRewritten)
+{
+    struct Case {
+        const char *what;
+        std::string file;  // empty: no file
+        std::vector<SDLKey> keys;
+        std::vector<int32_t> written;
+    } cases[] = {
+        {"missing", "", {SDLK_LALT}, {15, 0, 0, 1, 0}},
+        {"damaged", attr_file({23, 0, 0, 2, 0}).replace(0, 1, 1, '\x18'), {SDLK_LALT}, {15, 0, 0, 1, 0}},
+        {"unknown mode kept", attr_file({15, 0, 0, 9, 0}), {SDLK_LALT}, {15, 0, 0, 9, 0}},
+        {"unknown mode: the cursor starts on the first line",
+         attr_file({15, 0, 0, 9, 0}),
+         {SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT},
+         {15, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        prepare(board);
+        if (!c.file.empty())
+            board.write(AP_ATTR_FILE, c.file);
+        ProgramRun run = run_with_keys(c.keys);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file(c.written));
+        EXPECT_FALSE(board.exists(std::string(AP_ATTR_FILE) + ".tmp"));
+    }
+}
+
+TEST(MusicSettings, StartsAndEndsInOrder)
+{
+    TestBoard board;
+    prepare(board);
+    ProgramRun run = run_with_keys({SDLK_LALT});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("welcome to tunova!\n-------set cur freq is--------- 432\naudosd close!\n", 0), 0u)
+        << run.out;
+    EXPECT_NE(run.out.find("sys vol is 20\naudosd open!\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("go to ap draw cartoon!\n-------set cur freq is--------- 144\n"), std::string::npos)
+        << run.out;
+    const std::string ending = "De-initializinggo  out  tunova!\n";
+    ASSERT_GE(run.out.size(), ending.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - ending.size()), ending) << run.out;
+    EXPECT_EQ(board.read(CPU_SPEED), record("144000"));
+    EXPECT_EQ(board.read(LCD_FLUSH), record("0"));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+}
+
+TEST(MusicSettings, AFailedSetUpEndsWithStatusOneWithoutWriting)
+{
+    TestBoard board;
+    prepare(board);
+    board.write(AP_ATTR_FILE, attr_file({23, 0, 0, 2, 0}));
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    int status = -1;
+    std::string out = captured_stdout([&] { status = tunova_set_main(1, nullptr); });
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("sdl init failed!\n"), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.size() - 17), "go  out  tunova!\n");
+    EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file({23, 0, 0, 2, 0}));
+}
+
+TEST(MusicSettings, AMissingPictureEndsTheProgramWithStatusOne)
+{
+    TestBoard board;
+    prepare(board);
+    board.remove("/usr/local/apps/tunova/res/rev.png");
+    int status = -1;
+    std::string out = captured_stdout([&] { status = exit_status_of([] { tunova_set_main(1, nullptr); }); });
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("failed load to /usr/local/apps/tunova/res/rev.png\n"), std::string::npos) << out;
+    EXPECT_FALSE(board.exists(AP_ATTR_FILE));
+}
+
+TEST(MusicSettings, TheAmplifierIsOnOnlyAfterAKeyAndOnlyWithASystemVolume)
+{
+    // Start-up switches it off, the key-click volume on; the 3-second tick
+    // switches it off again and the next key back on, unless SndVol is 0.
+    struct Case {
+        int sndvol;
+        const char *messages;
+        const char *amplifier_after_key;
+    } cases[] = {
+        {60, "audosd close!\naudosd open!\naudosd close!\naudosd open!\n", "1"},
+        {0, "audosd close!\n", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sndvol);
+        TestBoard board;
+        prepare(board, "zova_en", "SndVol = " + std::to_string(c.sndvol) + "\n");
+        std::string amplifier_after_key;
+        std::thread keys;
+        ProgramRun run = run_program([&] {
+            keys = std::thread([&] {
+                wait_for(board, CPU_SPEED, record("144000"));  // the menu is up
+                std::this_thread::sleep_for(std::chrono::milliseconds(3400));
+                push_keys({SDLK_UP});
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                amplifier_after_key = board.read(AMPLIFIER);
+                push_keys({SDLK_LALT});
+            });
+        });
+        keys.join();
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(amplifier_messages(run.out), c.messages);
+        EXPECT_EQ(amplifier_after_key, record(c.amplifier_after_key));
+    }
+}
+
+TEST(MusicSettings, AKeyOnADarkScreenOnlyLightsItUp)
+{
+    TestBoard board;
+    prepare(board, "zova_en", "SndVol = 60\nBright = 70\nDimmerDelay = 1\n");
+    board.write(AP_ATTR_FILE, attr_file({15, 0, 0, 2, 0}));
+    std::thread keys;
+    ProgramRun run = run_program([&] {
+        keys = std::thread([&] {
+            wait_for(board, CPU_SPEED, record("144000"));
+            wait_for(board, BACKLIGHT, record("0"));
+            // The first key only wakes the screen; had it opened the
+            // sub-menu, the second would choose Shuffle again and the last
+            // two would cancel and leave.
+            push_keys({SDLK_LCTRL, SDLK_LCTRL, SDLK_UP, SDLK_LCTRL, SDLK_LALT, SDLK_LALT});
+        });
+    });
+    keys.join();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(board.read(BACKLIGHT), record("70"));
+    EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file({15, 0, 0, 1, 0}));
+}
