@@ -43,6 +43,9 @@ constexpr int TERM_GRACE_MS = 500;
 // How often a reader waiting for output looks at mp_thread_run.
 constexpr int READER_POLL_MS = 10;
 constexpr useconds_t READER_NAP_US = 10;
+// While the player is paused nothing is read; a short nap would keep a core
+// busy (and drain the battery) for as long as the pause lasts.
+constexpr useconds_t READER_PAUSED_NAP_US = 5000;
 
 // Main thread only.
 pid_t engine_pid = -1;
@@ -198,7 +201,7 @@ void *mp_reader_thread(void *arg)
     bool line_start = true;  // the current piece begins a line
     while (mp_thread_run) {
         if (n == 0 && !getIsPlaying()) {
-            usleep(READER_NAP_US);
+            usleep(READER_PAUSED_NAP_US);
             continue;
         }
         int r = out.fill();
