@@ -25,6 +25,12 @@
 #include <thread>
 #include <vector>
 
+// SDL's timer thread starts before SDL_Init creates the timer lock and looks
+// at the lock only after SDL_AddTimer has set a plain flag: ThreadSanitizer
+// cannot see that order inside the uninstrumented library. Only races against
+// that lock's creation are let pass.
+extern "C" const char *__tsan_default_suppressions() { return "race:SDL_CreateMutex\n"; }
+
 namespace {
 
 const char *const MUSIC_DIR = "/mnt/sd/music/";
@@ -420,6 +426,23 @@ TEST_F(Player, TabPausesAndResumesButDoesNothingOnceTheListHasEnded)
     EXPECT_EQ(out_.find("end onplay"), std::string::npos);
     EXPECT_EQ(out_.find("after remove timer!"), std::string::npos);  // no stop from the Ended state
     EXPECT_EQ(tracks_started(), Tracks({"a.wav", "a.wav"}));
+}
+
+TEST_F(Player, AsksForThePositionWhilePlayingOnly)
+{
+    start();
+    std::thread keys([this] {
+        ASSERT_TRUE(wait_for([this] { return lines_of(board.read("/board/engine/commands")).size() > 1; }));
+        press(SDLK_TAB);
+        // Long enough for two more rounds of the timer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * AP_POLL_INTERVAL_MS + 100));
+        push_quit();
+    });
+    out_ += captured_stdout([] { ap_main_loop(); });
+    keys.join();
+    out_ += captured_stdout([] { ap_deinit_all(); });
+    EXPECT_EQ(lines_of(board.read("/board/engine/commands")),
+              Commands({"get_time_length", "get_time_pos", "pausing pause", "quit"}));
 }
 
 TEST_F(Player, NeverDimsWithADimDelayOfZero)
