@@ -14,11 +14,12 @@
 #include <cstdio>
 #include <initializer_list>
 
+namespace {
+
+// The menu's texts, by language number.
 const char *const set_menu_title[5] = {"音乐设置", "Music Set", "ミュージック設定", "Music Set", "Настройки"};
 const char *const set_playmode_title[5] = {"播放模式", "Play mode", "再生モード", "Modo de reproducción",
                                            "Порядок воспроизведения"};
-
-namespace {
 
 const char *const MENU_BACK = "/usr/local/apps/tunova/res/list_bottom.png";
 const char *const POS_ICON = "/usr/local/apps/tunova/res/rev.png";

@@ -5,10 +5,6 @@
 
 #include <SDL.h>
 
-// The menu's texts, by language number.
-extern const char *const set_menu_title[5];
-extern const char *const set_playmode_title[5];
-
 // SDL, the 480 x 272 x 16 display, the screen cache and SDL_ttf.
 // 0, or 1 when the display cannot be had.
 int set_video_init();
