@@ -445,6 +445,27 @@ TEST_F(Player, AsksForThePositionWhilePlayingOnly)
               Commands({"get_time_length", "get_time_pos", "pausing pause", "quit"}));
 }
 
+TEST_F(Player, LyricsFollowTheTrack)
+{
+    board.put_player_tables();
+    board.write(std::string(MUSIC_DIR) + "a.lrc", "[00:01]one\n");
+    struct Case {
+        const char *track;
+        SDLKey key;
+        int flag_at_start, flag_after;
+    } cases[] = {{"a.wav", SDLK_RIGHT, 0, 1}, {"b.wav", SDLK_LEFT, 1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.track);
+        out_.clear();
+        start(c.track);
+        EXPECT_EQ(lrc_flag, c.flag_at_start);
+        EXPECT_EQ(out_.find("lrc list is NULL!") == std::string::npos, c.flag_at_start == 0);
+        press(c.key);
+        run_loop();
+        EXPECT_EQ(lrc_flag, c.flag_after);
+    }
+}
+
 TEST_F(Player, NeverDimsWithADimDelayOfZero)
 {
     std::string settings = "Theme = \"zova_en\"\nBright = 60\nDimmerDelay = 0\n";
@@ -643,6 +664,24 @@ TEST_F(Screen, ProgressBarAndKnob)
     EXPECT_EQ(pixel(27, 245), BLUE);
     EXPECT_EQ(pixel(20, 228), GREEN);
     EXPECT_NE(pixel(19, 228), GREEN);
+}
+
+TEST_F(Screen, AnAnswerFarFromTheLastRedrawIsNotShownUnlessSeeking)
+{
+    open_screen();
+    for (int seeking : {0, 1}) {
+        SCOPED_TRACE(seeking);
+        seek_flag = seeking;
+        time_length = 245;
+        last_show_time_pos = 30;
+        show_time_pos = 60;  // a late answer
+        draw_ap_cartoon(screen);
+        int shown = seeking ? 60 : 30;
+        EXPECT_EQ(show_time_pos, shown);
+        int knob_x = shown * 405 / 245 + 20;
+        EXPECT_EQ(pixel(knob_x, 228), GREEN);
+        EXPECT_NE(pixel(knob_x - 1, 228), GREEN);
+    }
 }
 
 TEST_F(Screen, WallpaperStandsInForAMissingMusicBackground)
