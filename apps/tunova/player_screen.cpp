@@ -5,7 +5,6 @@
 #include "engine_bridge.h"
 #include "kernel_controls.h"
 #include "lyrics.h"
-#include "player.h"
 #include "player_state.h"
 #include "playlist.h"
 #include "settings.h"
