@@ -101,6 +101,17 @@ e2e_shot() {  # FILE
   xwd -root -silent | convert xwd:- "$1" || e2e_fail "screenshot $1 failed"
 }
 
+# Waits until a file of the board exists (the programs save by renaming a
+# finished temporary file, so it is then complete).
+e2e_wait_file() {  # DEVICE_PATH TIMEOUT_SECONDS
+  local tries=$(( $2 * 50 )) i
+  for i in $(seq "$tries"); do
+    [ -e "$E2E_BOARD$1" ] && return 0
+    sleep 0.02
+  done
+  e2e_fail "no $1 after $2 s"
+}
+
 # Waits for the program to end: its exit status, or 124 after the timeout.
 e2e_wait_exit() {  # [TIMEOUT_SECONDS]
   local tries=$(( ${1:-10} * 50 )) i
@@ -164,6 +175,64 @@ e2e_next_engine() {  # OLD_PID TIMEOUT_SECONDS
     sleep 0.02
   done
   return 1
+}
+
+# --- The music programs
+
+# Short tracks of a few seconds, one tone each, named a.wav, b.wav, ... in a
+# folder of the board: track ends come quickly.
+e2e_short_tracks() {  # DEVICE_DIR COUNT SECONDS
+  local dir=$E2E_BOARD$1 names=(a b c d e f g h i) i
+  mkdir -p "$dir"
+  for ((i = 0; i < $2; i++)); do
+    sox -n -r 22050 -c 2 "$dir/${names[i]}.wav" synth "$3" sine $((300 + 60 * i)) vol 0.3
+  done
+}
+
+# The 24 bytes of an attributes file in hex: five little-endian words and
+# their CRC-32 (reflected 0xEDB88320, initial value 0, no final inversion).
+e2e_attr_hex() {  # VOL EFFECT EQ PLAYMODE RESERVED
+  python3 - "$@" <<'PY'
+import struct, sys
+data = struct.pack("<5i", *map(int, sys.argv[1:6]))
+crc = 0
+for b in data:
+    crc ^= b
+    for _ in range(8):
+        crc = (crc >> 1) ^ (0xEDB88320 if crc & 1 else 0)
+print((data + struct.pack("<I", crc)).hex())
+PY
+}
+
+e2e_write_attr() {  # VOL EFFECT EQ PLAYMODE RESERVED
+  python3 -c 'import sys; sys.stdout.buffer.write(bytes.fromhex(sys.argv[1]))' "$(e2e_attr_hex "$@")" \
+    > "$E2E_BOARD/usr/etc/ap/ap_attr.ini"
+}
+
+e2e_expect_attr() {  # VOL EFFECT EQ PLAYMODE RESERVED
+  local file=$E2E_BOARD/usr/etc/ap/ap_attr.ini got want
+  [ -f "$file" ] || e2e_fail "no attributes file"
+  got=$(od -An -v -tx1 "$file" | tr -d ' \n')
+  want=$(e2e_attr_hex "$@")
+  [ "$got" = "$want" ] || e2e_fail "attributes file: expected $want ($*), got $got"
+}
+
+# The names of the tracks the engine was started on, in order, from the
+# board's log of spawned commands.
+e2e_spawned_tracks() {
+  # The log quotes a path as a shell would, when it needs quotes.
+  sed -n -E "s|^mplayer -slave (.*) -vo null .*|\\1|p" "$E2E_BOARD/board/commands.log" 2> /dev/null \
+    | sed -E "s|^'(.*)'\$|\\1|; s|.*/||" || true
+}
+
+# Waits until the engine has been started COUNT times in all.
+e2e_wait_spawns() {  # COUNT TIMEOUT_SECONDS
+  local tries=$(( $2 * 50 )) i
+  for i in $(seq "$tries"); do
+    [ "$(e2e_spawned_tracks | wc -l)" -ge "$1" ] && return 0
+    sleep 0.02
+  done
+  e2e_fail "expected $1 engine starts within $2 s, saw: $(e2e_spawned_tracks | tr '\n' ' ')"
 }
 
 e2e_cleanup() {

@@ -1,0 +1,16 @@
+# The music programs on a board under Xvfb, with the real engine and keys
+# from xdotool. Each run lays out its own board and X server, so they run in
+# parallel; the screenshots stay in e2e/ of the build.
+set(music_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
+add_test(NAME E2E.Music.PlayerScreenVolumePauseNextLeave
+  COMMAND bash ${music_e2e}/music_player.sh ${CMAKE_BINARY_DIR} screen)
+set(music_e2e_tests E2E.Music.PlayerScreenVolumePauseNextLeave)
+foreach(mode 0 1 3 4)
+  add_test(NAME E2E.Music.TrackEndInPlayMode${mode}
+    COMMAND bash ${music_e2e}/music_player.sh ${CMAKE_BINARY_DIR} end-mode-${mode})
+  list(APPEND music_e2e_tests E2E.Music.TrackEndInPlayMode${mode})
+endforeach()
+add_test(NAME E2E.Music.SettingsShuffleThenPlayer
+  COMMAND bash ${music_e2e}/music_settings.sh ${CMAKE_BINARY_DIR})
+list(APPEND music_e2e_tests E2E.Music.SettingsShuffleThenPlayer)
+set_tests_properties(${music_e2e_tests} PROPERTIES TIMEOUT 60 LABELS e2e)
