@@ -27,9 +27,9 @@
 
 // SDL's timer thread starts before SDL_Init creates the timer lock and looks
 // at the lock only after SDL_AddTimer has set a plain flag: ThreadSanitizer
-// cannot see that order inside the uninstrumented library. Only races against
-// that lock's creation are let pass.
-extern "C" const char *__tsan_default_suppressions() { return "race:SDL_CreateMutex\n"; }
+// cannot see that order inside the uninstrumented library. Only races on an
+// SDL lock itself (its creation, or the lock call reading it) are let pass.
+extern "C" const char *__tsan_default_suppressions() { return "race:SDL_CreateMutex\nrace:SDL_mutexP\n"; }
 
 namespace {
 
