@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# install_layout.sh BUILD_DIR NM
+# install_layout.sh BUILD_DIR NM PROGRAM...
 # Installs the device build into a fresh DESTDIR and checks that it is laid
 # out as the device's file system: each program in its folder beside the files
 # it reads from there, the library with its header and pkg-config file, every
@@ -7,7 +7,8 @@
 # present under C linkage.
 set -euo pipefail
 build=$1 nm=$2
-src=$(cd "$(dirname "$0")/../.." && pwd)
+shift 2
+built=" $* "  # the programs that the build defines
 dest=$build/test-boards/device-image.$$
 trap 'rm -rf "$dest"' EXIT
 DESTDIR=$dest cmake --install "$build" > /dev/null
@@ -32,11 +33,12 @@ check_binary() {
 }
 
 # A program of the suite: its folder and the files it reads, relative to that
-# folder. A program whose sources are not there yet is not built.
+# folder. Only the programs that the build defines are looked for.
 program() {
   local name=$1 folder=$2
   shift 2
-  [ -f "$src/apps/$name/main.cpp" ] || return 0
+  [[ $built == *" $name "* ]] || return 0
+  built=${built/ $name / }
   check_binary "$folder/$name"
   [ -x "$dest/$folder/$name" ] || fail "/$folder/$name is not executable"
   local f
@@ -51,6 +53,7 @@ player_pictures=(res/{zhuangshi,AudioSpeaker,bottommp3,circle,play,pause,stop,pd
 program usbwatch    usr/bin
 program tunova      usr/local/apps/tunova       "${player_tables[@]}" "${player_pictures[@]}"
 program tunova_set  usr/local/apps/tunova_set   "${player_tables[@]}"
+for name in $built; do fail "$name has no place in the table of programs"; done
 
 # The document reader (outside the suite) runs from its bin/ folder and opens
 # the library's code tables in ../share/.

@@ -1,5 +1,18 @@
-# The device image: the device build installed into a DESTDIR.
+# The device image: the device build installed into a DESTDIR, checked against
+# the programs that this build defines.
 if(VX31_DEVICE)
+  set(device_programs "")
+  get_property(app_dirs DIRECTORY ${PROJECT_SOURCE_DIR}/apps PROPERTY SUBDIRECTORIES)
+  foreach(dir ${app_dirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+      get_target_property(type ${t} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        list(APPEND device_programs ${t})
+      endif()
+    endforeach()
+  endforeach()
   add_test(NAME DeviceImage.LaidOutAsOnTheDevice
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/device/install_layout.sh ${CMAKE_BINARY_DIR} ${CMAKE_NM})
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/device/install_layout.sh ${CMAKE_BINARY_DIR} ${CMAKE_NM}
+            ${device_programs})
 endif()
