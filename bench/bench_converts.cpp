@@ -2,10 +2,10 @@
 // each encoding, and the memory that the simplified-Chinese area's tables
 // take once loaded.
 #include "tesli/areacode.h"
+#include "iconv_peer.h"
 #include "tesli/converts.h"
 
 #include <benchmark/benchmark.h>
-#include <iconv.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -112,21 +112,7 @@ void bench_ours(benchmark::State &state, const Subject *s)
 
 void bench_iconv(benchmark::State &state, const Subject *s)
 {
-    iconv_t cd = iconv_open("UCS-2LE", s->charset);
-    std::string src = s->text.bytes;
-    std::vector<char> dest(2 * (s->text.characters + 1));
-    for (auto _ : state) {
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        char *in = src.data(), *out = dest.data();
-        size_t in_left = src.size(), out_left = dest.size();
-        if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1)) {
-            state.SkipWithError("iconv failed");
-            break;
-        }
-        benchmark::DoNotOptimize(out);
-    }
-    iconv_close(cd);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
+    bench_iconv_decode(state, s->charset, s->text.bytes, s->text.characters);
 }
 
 // Keeps the rates of each pair and prints their ratio at the end.

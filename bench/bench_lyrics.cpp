@@ -4,13 +4,13 @@
 // order, where the exchange sort moves items; and one get_lyric_by_time walk
 // to the list's end against a binary search over the same times.
 #include "lyrics.h"
+#include "iconv_peer.h"
 
 #include "program.h"
 #include "tesli/converts.h"
 #include "tesli/detect.h"
 
 #include <benchmark/benchmark.h>
-#include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,21 +97,7 @@ void bench_parse(benchmark::State &state, const Subject *s)
 // The decoding alone, as a floor for the parse: the file's bytes to UCS-2.
 void bench_iconv(benchmark::State &state, const Subject *s)
 {
-    iconv_t cd = iconv_open("UCS-2LE", s->charset);
-    std::string src = s->bytes;
-    std::vector<char> dest(2 * src.size() + 2);
-    for (auto _ : state) {
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        char *in = src.data(), *out = dest.data();
-        size_t in_left = src.size(), out_left = dest.size();
-        if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1)) {
-            state.SkipWithError("iconv failed");
-            break;
-        }
-        benchmark::DoNotOptimize(out);
-    }
-    iconv_close(cd);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
+    bench_iconv_decode(state, s->charset, s->bytes, s->bytes.size());
 }
 
 int last_time()

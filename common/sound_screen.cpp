@@ -291,3 +291,23 @@ SDL_Surface *load_image(const char *path)
     }
     return converted;
 }
+
+int player_video_init(SDL_Surface **cache)
+{
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
+        puts("sdl init failed!");
+        return 1;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0);
+    if (!screen) {
+        printf("unable to set %dx%d screen\n", SCREEN_WIDTH, SCREEN_HEIGHT);
+        return 1;
+    }
+    *cache = create_surface(SCREEN_WIDTH, SCREEN_HEIGHT, 24, -1, -1);
+    if (!*cache)
+        puts("unable to create screen cache");
+    if (TTF_Init() < 0)
+        puts("ttf init failed!");
+    return 0;
+}

@@ -68,3 +68,8 @@ void sdl_draw_text_xmid(int y, TTF_Font *font, const SDL_Color *color, const cha
 // The picture in the display format with alpha. A picture that cannot be
 // loaded gives null, or ends tunova_set with status 1.
 SDL_Surface *load_image(const char *path);
+// The audio players' video start-up: SDL with timer and video, no cursor,
+// `screen` at 480 x 272 x 16, a 24-bit cache surface of the same size in
+// *cache (null when it cannot be made) and SDL_ttf. 0, or 1 when SDL or the
+// video mode fails.
+int player_video_init(SDL_Surface **cache);

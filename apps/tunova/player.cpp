@@ -295,22 +295,7 @@ void volume_init()
 
 int ap_video_init()
 {
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
-        puts("sdl init failed!");
-        return 1;
-    }
-    SDL_ShowCursor(SDL_DISABLE);
-    screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0);
-    if (!screen) {
-        printf("unable to set %dx%d screen\n", SCREEN_WIDTH, SCREEN_HEIGHT);
-        return 1;
-    }
-    screen_cache = create_surface(SCREEN_WIDTH, SCREEN_HEIGHT, 24, 0, -1);
-    if (!screen_cache)
-        puts("unable to create screen cache");
-    if (TTF_Init() < 0)
-        puts("ttf init failed!");
-    return 0;
+    return player_video_init(&screen_cache);
 }
 
 int ap_modules_init()

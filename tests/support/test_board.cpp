@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iconv.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -39,6 +40,22 @@ std::string bytes(std::initializer_list<int> list)
     for (int b : list)
         s += static_cast<char>(b);
     return s;
+}
+
+std::string iconv_encoded(const char *to, const std::string &utf8)
+{
+    iconv_t cd = iconv_open(to, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "no converter to " << to;
+        return "";
+    }
+    std::string in = utf8, out(4 * utf8.size() + 8, '\0');
+    char *src = in.data(), *dst = out.data();
+    size_t src_left = in.size(), dst_left = out.size();
+    EXPECT_NE(iconv(cd, &src, &src_left, &dst, &dst_left), static_cast<size_t>(-1)) << to;
+    iconv_close(cd);
+    out.resize(out.size() - dst_left);
+    return out;
 }
 
 std::string host_file(const std::string &path)

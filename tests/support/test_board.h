@@ -37,6 +37,8 @@ extern const char *const PLAYER_TABLES[4];
 
 // A byte string from a list of byte values.
 std::string bytes(std::initializer_list<int> list);
+// `utf8` in the encoding `to`, converted by the C library.
+std::string iconv_encoded(const char *to, const std::string &utf8);
 // The whole content of a file of the host (a fixture source).
 std::string host_file(const std::string &path);
 

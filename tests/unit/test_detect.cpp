@@ -8,7 +8,6 @@
 #include "test_board.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <fstream>
 #include <sstream>
@@ -27,23 +26,6 @@ constexpr bool kPlayerForm = false;
 namespace {
 
 std::string ascii(size_t n) { return std::string(n, 'a'); }
-
-// Text in `to`, converted from UTF-8 by the C library.
-std::string encoded(const char *to, const std::string &utf8)
-{
-    iconv_t cd = iconv_open(to, "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "no converter to " << to;
-        return "";
-    }
-    std::string in = utf8, out(4 * utf8.size() + 8, '\0');
-    char *src = in.data(), *dst = out.data();
-    size_t src_left = in.size(), dst_left = out.size();
-    EXPECT_NE(iconv(cd, &src, &src_left, &dst, &dst_left), static_cast<size_t>(-1)) << to;
-    iconv_close(cd);
-    out.resize(out.size() - dst_left);
-    return out;
-}
 
 class DETECT_SUITE : public testing::Test {
 protected:
@@ -162,7 +144,7 @@ TEST_F(DETECT_SUITE, RealSentences)
 #ifndef TESLI_PLAYER_FORM
         tavk_set_areacode(c.library_area, c.library_area);
 #endif
-        EXPECT_EQ(detect(c.mark + encoded(c.encoding, c.sentence)), kPlayerForm ? c.player : c.library) << c.name;
+        EXPECT_EQ(detect(c.mark + iconv_encoded(c.encoding, c.sentence)), kPlayerForm ? c.player : c.library) << c.name;
     }
 }
 
@@ -187,7 +169,7 @@ protected:
 
 std::vector<int> utf16_units(const std::string &utf8)
 {
-    const std::string le = encoded("UTF-16LE", utf8);
+    const std::string le = iconv_encoded("UTF-16LE", utf8);
     std::vector<int> units;
     for (size_t i = 0; i + 1 < le.size(); i += 2)
         units.push_back(static_cast<uint8_t>(le[i]) | static_cast<uint8_t>(le[i + 1]) << 8);
@@ -263,7 +245,7 @@ TEST_F(PlayerScanner, DecodesOneCharacter)
 TEST_F(PlayerScanner, WalksDetectedSentences)
 {
     for (const SentenceCase &c : kSentences) {
-        const std::string text = encoded(c.encoding, c.sentence);
+        const std::string text = iconv_encoded(c.encoding, c.sentence);
         const int set = detect(c.mark + text);
         std::vector<int> units;
         const auto *p = reinterpret_cast<const uint8_t *>(text.c_str());

@@ -8,7 +8,6 @@
 #include "test_board.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdio>
 #include <cstring>
@@ -22,23 +21,6 @@ using Entries = std::vector<std::pair<int, std::u16string>>;
 
 const char kLyrics[] = "/mnt/sd/music/song.lrc";
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
-
-// Text in `to`, converted from UTF-8 by the C library.
-std::string encoded(const char *to, const std::string &utf8)
-{
-    iconv_t cd = iconv_open(to, "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "no converter to " << to;
-        return "";
-    }
-    std::string in = utf8, out(4 * utf8.size() + 8, '\0');
-    char *src = in.data(), *dst = out.data();
-    size_t src_left = in.size(), dst_left = out.size();
-    EXPECT_NE(iconv(cd, &src, &src_left, &dst, &dst_left), static_cast<size_t>(-1)) << to;
-    iconv_close(cd);
-    out.resize(out.size() - dst_left);
-    return out;
-}
 
 std::u16string text_of(const uint16_t *text)
 {
@@ -163,7 +145,7 @@ TEST_F(Lyrics, DecodesEverySet)
         {"Big5", "", "BIG5", CHAR_SET_BIG5},
     };
     for (const EncodingCase &c : cases) {
-        EXPECT_EQ(parse(c.mark + encoded(c.iconv_name, lines)), c.set) << c.name;
+        EXPECT_EQ(parse(c.mark + iconv_encoded(c.iconv_name, lines)), c.set) << c.name;
         EXPECT_EQ(entries(), expected) << c.name;
     }
 }
@@ -178,10 +160,10 @@ TEST_F(Lyrics, CutOffLastCharacter)
         std::string file;
         int set;
     } cases[] = {
-        {"UTF-16 LE, half a unit", bytes({0xFF, 0xFE}) + encoded("UTF-16LE", line) + "A", CHAR_SET_UNICODE},
-        {"UTF-16 BE, half a unit", bytes({0xFE, 0xFF}) + encoded("UTF-16BE", line) + "A", CHAR_SET_UNICODE_BE},
-        {"GB18030, a lead byte", encoded("GB18030", line) + bytes({0xC8}), CHAR_SET_GB18030},
-        {"Big5, a lead byte", encoded("BIG5", "[00:00]人在上\n" + line) + bytes({0xA4}), CHAR_SET_BIG5},
+        {"UTF-16 LE, half a unit", bytes({0xFF, 0xFE}) + iconv_encoded("UTF-16LE", line) + "A", CHAR_SET_UNICODE},
+        {"UTF-16 BE, half a unit", bytes({0xFE, 0xFF}) + iconv_encoded("UTF-16BE", line) + "A", CHAR_SET_UNICODE_BE},
+        {"GB18030, a lead byte", iconv_encoded("GB18030", line) + bytes({0xC8}), CHAR_SET_GB18030},
+        {"Big5, a lead byte", iconv_encoded("BIG5", "[00:00]人在上\n" + line) + bytes({0xA4}), CHAR_SET_BIG5},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(parse(c.file), c.set) << c.name;

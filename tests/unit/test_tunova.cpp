@@ -12,6 +12,7 @@
 #include "playlist.h"
 #include "program.h"
 #include "sound_screen.h"
+#include "sdl_events.h"
 #include "test_board.h"
 
 #include <gtest/gtest.h>
@@ -96,37 +97,6 @@ bool wait_for(const std::function<bool()> &done)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
-}
-
-void push(Uint8 type, SDLKey key)
-{
-    SDL_Event e = {};
-    e.type = type;
-    e.key.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
-
-void press(SDLKey key)
-{
-    push(SDL_KEYDOWN, key);
-    push(SDL_KEYUP, key);
-}
-
-// A key held through `downs` key-downs (the first and its repeats), then released.
-void hold(SDLKey key, int downs)
-{
-    for (int i = 0; i < downs; i++)
-        push(SDL_KEYDOWN, key);
-    push(SDL_KEYUP, key);
-}
-
-void push_quit()
-{
-    SDL_Event e = {};
-    e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
 }
 
 class Player : public testing::Test {

@@ -8,6 +8,7 @@
 #include "program.h"
 #include "settings.h"
 #include "sound_screen.h"
+#include "sdl_events.h"
 #include "test_board.h"
 
 #include <SDL.h>
@@ -96,30 +97,10 @@ void prepare(const TestBoard &board, const char *theme = "zova_en", const std::s
     board.write("/usr/etc/ap/keep", "");
 }
 
-SDL_Event key_event(Uint8 type, SDLKey sym)
-{
-    SDL_Event e = {};
-    e.type = type;
-    e.key.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    return e;
-}
-
 void push_keys(const std::vector<SDLKey> &keys)
 {
-    for (SDLKey k : keys) {
-        SDL_Event down = key_event(SDL_KEYDOWN, k), up = key_event(SDL_KEYUP, k);
-        ASSERT_EQ(SDL_PushEvent(&down), 0);
-        ASSERT_EQ(SDL_PushEvent(&up), 0);
-    }
-}
-
-void push_quit()
-{
-    SDL_Event quit = {};
-    quit.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&quit), 0);
+    for (SDLKey k : keys)
+        press(k);
 }
 
 struct ProgramRun {
