@@ -13,8 +13,15 @@ if(NOT VX31_SYSROOT)
 endif()
 get_filename_component(VX31_SYSROOT "${VX31_SYSROOT}" ABSOLUTE)
 set(VX31_SYSROOT "${VX31_SYSROOT}" CACHE PATH "Sysroot of the device build (tools/make-sysroot.sh)")
+# The compiler checks see the same sysroot.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VX31_SYSROOT)
 if(NOT EXISTS "${VX31_SYSROOT}/.complete")
-  message(FATAL_ERROR "No sysroot at ${VX31_SYSROOT}: run tools/make-sysroot.sh")
+  message(STATUS "Making the device sysroot at ${VX31_SYSROOT}")
+  execute_process(COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/../tools/make-sysroot.sh" "${VX31_SYSROOT}"
+                  RESULT_VARIABLE made)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "No sysroot at ${VX31_SYSROOT}: tools/make-sysroot.sh failed")
+  endif()
 endif()
 
 # The compiler keeps its own C library and headers; the sysroot only adds the
