@@ -1,0 +1,300 @@
+// The music player's costs on a board laid out from the build (it needs the
+// whole suite built and run by hand, after `cmake --build`):
+//  - exec of the installed tunova to its first frame (the LCD flush switch
+//    turned on right after the first flip), against a bare SDL program that
+//    sets the same video mode and flips once;
+//  - one draw_ap_cartoon redraw with lyrics, against the copy of the composed
+//    background and the flip that every redraw does;
+//  - the CPU the player uses over 10 seconds while it waits for keys, with
+//    no engine and with the engine playing into the null output, against the
+//    bare SDL program waiting in the same napping event poll.
+// Goals on the host: first frame within 150 ms, a redraw within 2 ms, idle
+// below 2% of a core.
+#include "engine_bridge.h"
+#include "event_poll.h"
+#include "kernel_controls.h"
+#include "lyrics.h"
+#include "player.h"
+#include "player_screen.h"
+#include "sound_screen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string BOARD = BENCH_TUNOVA_DIR "/board";
+const std::string TUNOVA_DIR = BOARD + "/usr/local/apps/tunova";
+// A PATH without mplayer: the player runs without an engine.
+const std::string NO_ENGINE_PATH = BENCH_TUNOVA_DIR "/no-engine";
+const char *const TRACK = "/mnt/sd/music/Morning Walk.ogg";
+const char *const LCD_FLUSH = "/proc/jz/lcd_flush";
+const char *const PEER_FLAG = "--bare-sdl-first-frame";
+// This benchmark's own binary, which also plays the bare SDL peer.
+char self_path[4096];
+
+void die(const std::string &what)
+{
+    fprintf(stderr, "bench_tunova: %s\n", what.c_str());
+    exit(1);
+}
+
+void lay_out_board()
+{
+    std::string cmd = "'" BENCH_SOURCE_DIR "/board/make-board' '" + BOARD + "' --build '" BENCH_BUILD_DIR
+                      "' > '" BENCH_TUNOVA_DIR "/make-board.log' 2>&1";
+    if (system(cmd.c_str()) != 0)
+        die("make-board failed, see " BENCH_TUNOVA_DIR "/make-board.log");
+    // No sound: the engine plays into the null output at the music's pace.
+    FILE *f = fopen((BOARD + "/board/mplayer/config").c_str(), "w");
+    if (!f)
+        die("no engine configuration on the board");
+    fputs("ao=null\n", f);
+    fclose(f);
+    mkdir(NO_ENGINE_PATH.c_str(), 0755);
+}
+
+void write_flush_switch(int value)
+{
+    FILE *f = kc_fopen(LCD_FLUSH, "w");
+    if (!f)
+        die("cannot write the flush switch");
+    fprintf(f, "%d", value);
+    fclose(f);
+}
+
+bool flush_switch_on()
+{
+    FILE *f = kc_fopen(LCD_FLUSH, "r");
+    if (!f)
+        return false;
+    int c = fgetc(f);
+    fclose(f);
+    return c == '1';
+}
+
+enum class Run { PLAYER, PLAYER_AND_ENGINE, BARE_SDL };
+
+// One run of a program on the board, started as board/run does: from the
+// player's folder, dummy video and audio, output into a log of the bench.
+struct Child {
+    pid_t pid = -1;
+    Clock::time_point started;
+
+    void start(Run run)
+    {
+        started = Clock::now();
+        pid = fork();
+        if (pid < 0)
+            die("fork failed");
+        if (pid > 0)
+            return;
+        if (chdir(TUNOVA_DIR.c_str()) != 0)
+            _exit(127);
+        int log = open(BENCH_TUNOVA_DIR "/tunova.log", O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (log >= 0) {
+            dup2(log, 1);
+            dup2(log, 2);
+            close(log);
+        }
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (run != Run::PLAYER_AND_ENGINE)
+            setenv("PATH", NO_ENGINE_PATH.c_str(), 1);
+        if (run == Run::BARE_SDL)
+            execl(self_path, self_path, PEER_FLAG, static_cast<char *>(nullptr));
+        else
+            execl("./tunova", "tunova", TRACK, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+
+    // Waits until the flush switch reads 1: the time since the start.
+    double wait_first_frame() const
+    {
+        int in = inotify_init1(IN_CLOEXEC);
+        if (in < 0 || inotify_add_watch(in, kc_path(LCD_FLUSH).c_str(), IN_CLOSE_WRITE) < 0)
+            die("inotify on the flush switch failed");
+        Clock::time_point seen{};
+        // The switch may already have been written before the watch existed.
+        while (!flush_switch_on()) {
+            struct pollfd p = {in, POLLIN, 0};
+            if (poll(&p, 1, 5000) <= 0)
+                die("no first frame within 5 s; see " BENCH_TUNOVA_DIR "/tunova.log");
+            char events[4096];
+            if (read(in, events, sizeof events) < 0 && errno != EINTR)
+                die("inotify read failed");
+        }
+        seen = Clock::now();
+        close(in);
+        return std::chrono::duration<double>(seen - started).count();
+    }
+
+    // Asks the program to leave (SDL turns SIGTERM into a quit event) and
+    // returns the CPU seconds it and the children it reaped used.
+    double stop()
+    {
+        kill(pid, SIGTERM);
+        int status = 0;
+        struct rusage use = {};
+        while (wait4(pid, &status, 0, &use) < 0 && errno == EINTR) {
+        }
+        pid = -1;
+        return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+               double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+    }
+};
+
+void first_frame(benchmark::State &state, Run run)
+{
+    for (auto _ : state) {
+        write_flush_switch(0);
+        Child child;
+        child.start(run);
+        state.SetIterationTime(child.wait_first_frame());
+        child.stop();
+    }
+}
+
+void BM_TunovaExecToFirstFrame(benchmark::State &state) { first_frame(state, Run::PLAYER); }
+void BM_BareSdlExecToFirstFrame(benchmark::State &state) { first_frame(state, Run::BARE_SDL); }
+BENCHMARK(BM_TunovaExecToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSdlExecToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The share of a core used while waiting for keys: a 10-second run less a run
+// that leaves right after its first frame (start-up and shut-down).
+void BM_TunovaIdleCpu10s(benchmark::State &state)
+{
+    Run run = Run(state.range(0));
+    for (auto _ : state) {
+        Child brief;
+        brief.start(run);
+        brief.wait_first_frame();
+        double base = brief.stop();
+
+        Child idle;
+        idle.start(run);
+        idle.wait_first_frame();
+        Clock::time_point from = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        double wall = std::chrono::duration<double>(Clock::now() - from).count();
+        double used = idle.stop();
+        state.counters["cpu_percent"] = 100.0 * (used - base) / wall;
+    }
+    const char *const labels[] = {"player alone (no engine)", "player and engine playing",
+                                  "bare SDL in the napping poll"};
+    state.SetLabel(labels[int(run)]);
+}
+BENCHMARK(BM_TunovaIdleCpu10s)
+    ->Arg(int(Run::PLAYER))
+    ->Arg(int(Run::PLAYER_AND_ENGINE))
+    ->Arg(int(Run::BARE_SDL))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// In-process: the player started as its main does, without an engine, on
+// the sample track with lyrics, shown at 10 s of its 40.
+void start_player_in_process()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    setenv("PATH", NO_ENGINE_PATH.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (chdir(TUNOVA_DIR.c_str()) != 0)
+        die("no player folder on the board");
+    // The player's messages go to a log, not between the figures.
+    fflush(stdout);
+    int saved = dup(1);
+    int log = open(BENCH_TUNOVA_DIR "/in-process.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(log, 1);
+    char name[] = "tunova";
+    std::string track = TRACK;
+    char *argv[] = {name, &track[0], nullptr};
+    int ready = ap_start(2, argv);
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(log);
+    if (ready != 0 || !screen || !screen_cache)
+        die("the player did not start; see " BENCH_TUNOVA_DIR "/in-process.log");
+    if (lrc_flag != 0)
+        die("the sample track's lyrics were not loaded");
+    time_length = 40;
+    show_time_pos = 10;
+    last_show_time_pos = 10;
+}
+
+void BM_DrawApCartoon(benchmark::State &state)
+{
+    start_player_in_process();
+    for (auto _ : state)
+        draw_ap_cartoon(screen);
+}
+BENCHMARK(BM_DrawApCartoon)->Unit(benchmark::kMicrosecond);
+
+void BM_BackgroundCopyAndFlip(benchmark::State &state)
+{
+    start_player_in_process();
+    for (auto _ : state) {
+        SDL_BlitSurface(screen_cache, nullptr, screen, nullptr);
+        SDL_Flip(screen);
+    }
+}
+BENCHMARK(BM_BackgroundCopyAndFlip)->Unit(benchmark::kMicrosecond);
+
+// The peer: what SDL alone takes to the same first frame, and what waiting
+// in the key loops' event poll costs by itself.
+int bare_sdl_first_frame()
+{
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0)
+        return 1;
+    SDL_Surface *s = SDL_SetVideoMode(480, 272, 16, 0);
+    if (!s)
+        return 1;
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    SDL_Flip(s);
+    write_flush_switch(1);
+    SDL_Event e;
+    for (;;)
+        if (poll_event_or_nap(&e) && e.type == SDL_QUIT)
+            break;
+    SDL_Quit();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && strcmp(argv[1], PEER_FLAG) == 0)
+        return bare_sdl_first_frame();
+    if (!realpath(argv[0], self_path))
+        die("cannot resolve the benchmark's own path");
+    setenv("VX31_BOARD", BOARD.c_str(), 1);
+    benchmark::Initialize(&argc, argv);
+    lay_out_board();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
