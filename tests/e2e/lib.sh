@@ -62,8 +62,12 @@ e2e_xvfb() {
 # a second start of the same program keeps the first run's lines).
 e2e_start() {  # PROGRAM [ARGS...]
   E2E_PROG=$1
+  # A sanitized build reports libX11's own allocations, which SDL's X11
+  # driver never gets back, as leaks at exit; only those are let through.
+  printf 'leak:libX11.so\n' > "$E2E_OUT/lsan.supp"
   # No sound device is needed: the key clicks go to SDL's dummy output.
-  VX31_BOARD=$E2E_BOARD VX31_BUILD=$E2E_BUILD SDL_AUDIODRIVER=dummy \
+  LSAN_OPTIONS=suppressions=$E2E_OUT/lsan.supp:print_suppressions=0 \
+    VX31_BOARD=$E2E_BOARD VX31_BUILD=$E2E_BUILD SDL_AUDIODRIVER=dummy \
     "$E2E_SRC/board/run" "$@" >> "$E2E_OUT/$E2E_PROG.log" 2>&1 &
   E2E_PID=$!
   E2E_WIN=
