@@ -1,6 +1,10 @@
 # The music programs on a board under Xvfb, with the real engine and keys
 # from xdotool. Each run lays out its own board and X server, so they run in
-# parallel; the screenshots stay in e2e/ of the build.
+# parallel; the screenshots stay in e2e/ of the build. They need programs
+# that run on this machine, so a cross build has none of them.
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
 set(music_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
 add_test(NAME E2E.Music.PlayerScreenVolumePauseNextLeave
   COMMAND bash ${music_e2e}/music_player.sh ${CMAKE_BINARY_DIR} screen)

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Remakes the README's screenshots (docs/tunova.png, docs/tunova_set.png)
+# with the end-to-end runs that take them, on a build (default build/host).
+#
+#   tools/screenshots.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/host}
+bash tests/e2e/music_player.sh "$build" screen
+bash tests/e2e/music_settings.sh "$build"
+mkdir -p docs
+cp "$build/e2e/tunova.png" "$build/e2e/tunova_set.png" docs/
+echo "docs/tunova.png and docs/tunova_set.png remade"
