@@ -1,9 +1,12 @@
+# shellcheck shell=bash
 # Shared steps of the end-to-end runs: a private X server, a fresh board under
 # the build tree, the program started with board/run, keys through xdotool,
 # screenshots and region checks with ImageMagick. Sourced by the scenario
 # scripts; everything started here is stopped by the EXIT trap.
 #
 #   source lib.sh; e2e_setup BUILD_DIR NAME; e2e_make_board; e2e_xvfb; ...
+#
+# E2E_KEEP_BOARD=1 keeps the board after the run, for a look at its files.
 
 e2e_setup() {  # BUILD_DIR NAME
   E2E_SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -15,13 +18,13 @@ e2e_setup() {  # BUILD_DIR NAME
   E2E_OUT=$E2E_BUILD/e2e/$E2E_NAME
   rm -rf "$E2E_OUT"
   mkdir -p "$E2E_OUT"
-  E2E_XVFB_PID= E2E_PID= E2E_WIN=
+  E2E_XVFB_PID='' E2E_PID='' E2E_WIN=''
   trap e2e_cleanup EXIT
 }
 
 e2e_fail() {  # MESSAGE...
   echo "FAIL: $*" >&2
-  if [ -n "$E2E_PID" ] && [ -f "$E2E_OUT/$E2E_PROG.log" ]; then
+  if [ -n "${E2E_PROG:-}" ] && [ -f "$E2E_OUT/$E2E_PROG.log" ]; then
     echo "--- last lines of $E2E_PROG's output:" >&2
     tail -n 30 "$E2E_OUT/$E2E_PROG.log" >&2
   fi
@@ -47,7 +50,8 @@ e2e_xvfb() {
   local i
   for i in $(seq 250); do
     if grep -q '^[0-9][0-9]*$' "$fdfile"; then
-      export DISPLAY=:$(cat "$fdfile")
+      DISPLAY=:$(cat "$fdfile")
+      export DISPLAY
       return 0
     fi
     kill -0 "$E2E_XVFB_PID" 2> /dev/null || break
@@ -159,26 +163,20 @@ e2e_white_pixels() {  # SHOT REGION
     -format '%[fx:round(mean*w*h)]\n' info:
 }
 
-# The engines running on this board, one "PID TRACK" line each: the track is
-# the word after "-slave" on the engine's command line.
+# The engines running on this board, one "PID COMMAND LINE" line each (their
+# command line names the track by its path under the board).
 e2e_engines() {
-  pgrep -a -x mplayer 2> /dev/null | grep -F -- "$E2E_BOARD/" \
-    | awk '{ for (i = 2; i < NF; i++) if ($i == "-slave") { print $1, $(i + 1); break } }' || true
+  pgrep -a -x mplayer 2> /dev/null | grep -F -- "$E2E_BOARD/" || true
 }
 
-# Polls the board's engine until it runs another track than PID did: prints
-# "PID TRACK" of the new one. Fails after the timeout.
-e2e_next_engine() {  # OLD_PID TIMEOUT_SECONDS
-  local tries=$(( $2 * 50 )) i line
+# Waits until no engine runs on the board; fails after the timeout.
+e2e_wait_no_engine() {  # TIMEOUT_SECONDS
+  local tries=$(( $1 * 50 )) i
   for i in $(seq "$tries"); do
-    line=$(e2e_engines | head -n 1)
-    if [ -n "$line" ] && [ "${line%% *}" != "$1" ]; then
-      echo "$line"
-      return 0
-    fi
+    [ -z "$(e2e_engines)" ] && return 0
     sleep 0.02
   done
-  return 1
+  e2e_fail "an engine still runs after $1 s: $(e2e_engines)"
 }
 
 # --- The music programs

@@ -106,12 +106,7 @@ track_ends() {  # MODE START "TRACKS|" ENDED
   e2e_wait_spawns "$count" 12
   if [ "$4" = ended ]; then
     # The last track runs out and nothing follows it.
-    local i
-    for i in $(seq 250); do
-      [ -z "$(e2e_engines)" ] && break
-      sleep 0.02
-    done
-    [ -z "$(e2e_engines)" ] || e2e_fail "the engine still runs 5 s after the last track began"
+    e2e_wait_no_engine 5
     sleep 1
     e2e_shot "$E2E_OUT/ended.png"
     e2e_expect_changed "play state icon" "$E2E_OUT/playing.png" "$E2E_OUT/ended.png" $PLAY_STATE
