@@ -20,6 +20,9 @@ e2e_setup() {  # BUILD_DIR NAME
   mkdir -p "$E2E_OUT"
   E2E_XVFB_PID='' E2E_PID='' E2E_WIN=''
   trap e2e_cleanup EXIT
+  # A test runner's timeout ends the run through the same cleanup.
+  trap 'exit 143' TERM
+  trap 'exit 130' INT
 }
 
 e2e_fail() {  # MESSAGE...
