@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-constexpr Uint32 EVENT_POLL_NAP_MS = 5;
+constexpr Uint32 EVENT_POLL_NAP_MS = 10;
 
 // As SDL_PollEvent: 1 with the next event in *event, 0 when none is pending
 // (after a nap of EVENT_POLL_NAP_MS).
