@@ -296,12 +296,14 @@ int player_video_init(SDL_Surface **cache)
 {
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
         puts("sdl init failed!");
+        fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
     }
     SDL_ShowCursor(SDL_DISABLE);
     screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0);
     if (!screen) {
         printf("unable to set %dx%d screen\n", SCREEN_WIDTH, SCREEN_HEIGHT);
+        fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
     }
     *cache = create_surface(SCREEN_WIDTH, SCREEN_HEIGHT, 24, -1, -1);
