@@ -49,13 +49,16 @@ PY
 # one that the shuffle gives in a second from FIRST_SECOND to the start.
 expect_shuffled() {  # COUNT FIRST_SECOND WHAT
   e2e_wait_spawns $(($1 + 1)) 10
-  local last seen from
+  local last seen from choices
   last=$(date +%s)
   from=$(e2e_spawned_tracks | sed -n "${1}p")
   seen=$(e2e_spawned_tracks | sed -n "$(($1 + 1))p")
+  # Taken whole first: grep -q leaves a pipe early, which pipefail counts
+  # as a failure of the pipeline.
   # shellcheck disable=SC2046
-  shuffled "$from" $(seq "$2" "$last") | grep -qx -- "$seen" \
-    || e2e_fail "$3: from $from the shuffle gives $(shuffled "$from" $(seq "$2" "$last") | tr '\n' ' ')in seconds $2..$last, started $seen"
+  choices=$(shuffled "$from" $(seq "$2" "$last"))
+  grep -qx -- "$seen" <<< "$choices" \
+    || e2e_fail "$3: from $from the shuffle gives $(tr '\n' ' ' <<< "$choices")in seconds $2..$last, started $seen"
 }
 
 # A key press early in a second, so that the player's draw falls in it.
