@@ -244,6 +244,9 @@ e2e_wait_spawns() {  # COUNT TIMEOUT_SECONDS
 
 e2e_cleanup() {
   local pid
+  # Every step runs, whatever the one before it gave: under errexit a kill
+  # of a program that has already ended would stop the cleanup there.
+  set +e
   [ -n "$E2E_PID" ] && kill -9 "$E2E_PID" 2> /dev/null
   # An engine that outlived its player is stopped by its own id.
   for pid in $(e2e_engines | cut -d ' ' -f 1); do
