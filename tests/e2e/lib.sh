@@ -114,15 +114,21 @@ e2e_shot() {  # FILE
   xwd -root -silent | convert xwd:- "$1" || e2e_fail "screenshot $1 failed"
 }
 
+# Runs CMD every 20 ms until it succeeds: 0, or 1 when SECONDS have passed.
+e2e_poll() {  # SECONDS CMD...
+  local tries=$(( $1 * 50 )) i
+  shift
+  for i in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.02
+  done
+  return 1
+}
+
 # Waits until a file of the board exists (the programs save by renaming a
 # finished temporary file, so it is then complete).
 e2e_wait_file() {  # DEVICE_PATH TIMEOUT_SECONDS
-  local tries=$(( $2 * 50 )) i
-  for i in $(seq "$tries"); do
-    [ -e "$E2E_BOARD$1" ] && return 0
-    sleep 0.02
-  done
-  e2e_fail "no $1 after $2 s"
+  e2e_poll "$2" test -e "$E2E_BOARD$1" || e2e_fail "no $1 after $2 s"
 }
 
 # Waits for the program to end: its exit status, or 124 after the timeout.
@@ -174,14 +180,11 @@ e2e_engines() {
   pgrep -a -x mplayer 2> /dev/null | grep -F -- "$E2E_BOARD/" || true
 }
 
+e2e_no_engine() { [ -z "$(e2e_engines)" ]; }
+
 # Waits until no engine runs on the board; fails after the timeout.
 e2e_wait_no_engine() {  # TIMEOUT_SECONDS
-  local tries=$(( $1 * 50 )) i
-  for i in $(seq "$tries"); do
-    [ -z "$(e2e_engines)" ] && return 0
-    sleep 0.02
-  done
-  e2e_fail "an engine still runs after $1 s: $(e2e_engines)"
+  e2e_poll "$1" e2e_no_engine || e2e_fail "an engine still runs after $1 s: $(e2e_engines)"
 }
 
 # --- The music programs
@@ -232,14 +235,12 @@ e2e_spawned_tracks() {
     | sed -E "s|^'(.*)'\$|\\1|; s|.*/||" || true
 }
 
+e2e_spawned_at_least() { [ "$(e2e_spawned_tracks | wc -l)" -ge "$1" ]; }
+
 # Waits until the engine has been started COUNT times in all.
 e2e_wait_spawns() {  # COUNT TIMEOUT_SECONDS
-  local tries=$(( $2 * 50 )) i
-  for i in $(seq "$tries"); do
-    [ "$(e2e_spawned_tracks | wc -l)" -ge "$1" ] && return 0
-    sleep 0.02
-  done
-  e2e_fail "expected $1 engine starts within $2 s, saw: $(e2e_spawned_tracks | tr '\n' ' ')"
+  e2e_poll "$2" e2e_spawned_at_least "$1" \
+    || e2e_fail "expected $1 engine starts within $2 s, saw: $(e2e_spawned_tracks | tr '\n' ' ')"
 }
 
 e2e_cleanup() {
