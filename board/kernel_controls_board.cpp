@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdio>
+#include <dirent.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -33,7 +36,14 @@ constexpr const char *ROOT_VARIABLE = "VX31_BOARD";
 constexpr const char *CUT_VARIABLE = "VX31_CUT_AFTER";
 
 std::mutex open_devices_lock;
-std::map<int, std::string> open_devices;  // fd -> device path
+std::map<int, std::shared_ptr<BoardFile>> open_devices;  // fd -> the device's open file
+
+std::shared_ptr<BoardFile> open_device(int fd)
+{
+    std::lock_guard<std::mutex> hold(open_devices_lock);
+    auto it = open_devices.find(fd);
+    return it == open_devices.end() ? nullptr : it->second;
+}
 
 void count_step()
 {
@@ -65,8 +75,18 @@ std::string board_root()
 {
     const char *root = getenv(ROOT_VARIABLE);
     std::string r = root && *root ? root : VX31_DEFAULT_BOARD;
-    while (r.size() > 1 && r.back() == '/')
-        r.pop_back();
+    if (r[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd))
+            r = std::string(cwd) + "/" + r;
+    }
+    r = board_normal_path(r);
+    if (r == "/") {
+        // Every device path would be the host's own.
+        fprintf(stderr, "board: %s=%s is the host's own root; a board must be a folder of its own\n",
+                ROOT_VARIABLE, root ? root : "");
+        exit(2);
+    }
     return r;
 }
 
@@ -80,6 +100,15 @@ std::string board_state_get(const std::string &file, const std::string &key, con
         if (line.compare(0, key.size() + 1, key + "=") == 0)
             return line.substr(key.size() + 1);
     return fallback;
+}
+
+long board_state_number(const std::string &file, const std::string &key, long fallback)
+{
+    std::string v = board_state_get(file, key);
+    char *end = nullptr;
+    errno = 0;
+    long n = strtol(v.c_str(), &end, 0);
+    return v.empty() || *end || errno ? fallback : n;
 }
 
 void board_state_set(const std::string &file, const std::string &key, const std::string &value)
@@ -112,6 +141,12 @@ void board_log(const std::string &file, const std::string &line)
     out << line << '\n';
 }
 
+size_t board_open_device_count()
+{
+    std::lock_guard<std::mutex> hold(open_devices_lock);
+    return open_devices.size();
+}
+
 std::string kc_path(const char *device_path)
 {
     if (!is_absolute(device_path))
@@ -129,40 +164,97 @@ FILE *kc_fopen(const char *path, const char *mode) { return fopen(kc_path(path).
 
 int kc_open(const char *path, int flags, mode_t mode)
 {
-    int fd = open(kc_path(path).c_str(), flags, mode);
-    if (fd >= 0) {
-        // Also forgets a device whose descriptor was closed without kc_close.
-        std::lock_guard<std::mutex> hold(open_devices_lock);
-        if (path && board_find_device(path))
-            open_devices[fd] = path;
-        else
-            open_devices.erase(fd);
+    std::string node = kc_path(path);
+    int fd = open(node.c_str(), flags, mode);
+    if (fd < 0)
+        return fd;
+    unsigned unit = 0;
+    const BoardDevice *d = is_absolute(path) ? board_find_device(path, &unit) : nullptr;
+    std::shared_ptr<BoardFile> file;
+    if (d) {
+        file = std::make_shared<BoardFile>();
+        file->fd = fd;
+        file->path = board_normal_path(path);
+        file->node = node;
+        file->unit = unit;
+        file->flags = flags;
+        if (d->open && d->open(*file) != 0) {
+            int e = errno;
+            close(fd);
+            errno = e;
+            return -1;
+        }
     }
+    // Also forgets a device whose descriptor was closed without kc_close.
+    std::lock_guard<std::mutex> hold(open_devices_lock);
+    if (file)
+        open_devices[fd] = file;
+    else
+        open_devices.erase(fd);
     return fd;
 }
 
 int kc_close(int fd)
 {
+    std::shared_ptr<BoardFile> file;
     {
         std::lock_guard<std::mutex> hold(open_devices_lock);
-        open_devices.erase(fd);
+        auto it = open_devices.find(fd);
+        if (it != open_devices.end()) {
+            file = it->second;
+            open_devices.erase(it);
+        }
+    }
+    if (file) {
+        const BoardDevice *d = board_find_device(file->path);
+        if (d && d->close)
+            d->close(*file);
     }
     return close(fd);
 }
 
 int kc_access(const char *path, int how) { return access(kc_path(path).c_str(), how); }
 int kc_unlink(const char *path) { return unlink(kc_path(path).c_str()); }
+int kc_stat(const char *path, struct stat *st) { return stat(kc_path(path).c_str(), st); }
+int kc_mkdir(const char *path, mode_t mode) { return mkdir(kc_path(path).c_str(), mode); }
+DIR *kc_opendir(const char *path) { return opendir(kc_path(path).c_str()); }
+
+namespace {
+// The row of an open device, or null for a plain file.
+const BoardDevice *device_of(const std::shared_ptr<BoardFile> &file)
+{
+    return file ? board_find_device(file->path) : nullptr;
+}
+}  // namespace
+
+ssize_t kc_read(int fd, void *buf, size_t len)
+{
+    std::shared_ptr<BoardFile> file = open_device(fd);
+    const BoardDevice *d = device_of(file);
+    return d && d->read ? d->read(*file, buf, len) : read(fd, buf, len);
+}
+
+off_t kc_lseek(int fd, off_t offset, int whence)
+{
+    std::shared_ptr<BoardFile> file = open_device(fd);
+    const BoardDevice *d = device_of(file);
+    return d && d->lseek ? d->lseek(*file, offset, whence) : lseek(fd, offset, whence);
+}
 
 ssize_t kc_write(int fd, const void *buf, size_t len)
 {
     count_step();
-    return write(fd, buf, len);
+    std::shared_ptr<BoardFile> file = open_device(fd);
+    const BoardDevice *d = device_of(file);
+    return d && d->write ? d->write(*file, buf, len) : write(fd, buf, len);
 }
 
 int kc_fsync(int fd)
 {
     count_step();
-    return fsync(fd);
+    std::shared_ptr<BoardFile> file = open_device(fd);
+    const BoardDevice *d = device_of(file);
+    return d && d->fsync ? d->fsync(*file) : fsync(fd);
 }
 
 int kc_ftruncate(int fd, off_t len)
@@ -191,45 +283,85 @@ int kc_fflush(FILE *f)
 
 int kc_ioctl(int fd, unsigned long request, void *arg)
 {
-    std::string device;
-    {
-        std::lock_guard<std::mutex> hold(open_devices_lock);
-        auto it = open_devices.find(fd);
-        if (it != open_devices.end())
-            device = it->second;
-    }
-    const BoardDevice *d = device.empty() ? nullptr : board_find_device(device);
+    std::shared_ptr<BoardFile> file = open_device(fd);
+    const BoardDevice *d = device_of(file);
     if (!d || !d->ioctl) {
         errno = ENOTTY;
         return -1;
     }
-    return d->ioctl(request, arg);
+    return d->ioctl(*file, request, arg);
 }
 
-// Device memory on the board is the node's file itself.
 void *kc_mmap(void *addr, size_t len, int prot, int flags, int fd, off_t offset)
 {
-    return mmap(addr, len, prot, flags, fd, offset);
+    std::shared_ptr<BoardFile> file = open_device(fd);
+    const BoardDevice *d = device_of(file);
+    return d && d->mmap ? d->mmap(*file, addr, len, prot, flags, offset) : mmap(addr, len, prot, flags, fd, offset);
 }
 
 int kc_munmap(void *addr, size_t len) { return munmap(addr, len); }
 
-// Every absolute word of the command is taken under the board root, so that
+namespace {
+
+// A shell command with every absolute path of it taken under the board root:
+// a word starting with "/", also inside quotes ('/x', "/x"), and after the
+// operators that start a word (; | & < > ( ) =). Command substitution and
+// escapes could build a path that this cannot see: such a command is refused
+// (false).
+bool map_command(const char *command, const std::string &root, std::string &out)
+{
+    enum { PLAIN, SINGLE, DOUBLE } quote = PLAIN;
+    bool word_start = true;
+    for (const char *c = command; *c; ++c) {
+        if (*c == '`' || (*c == '$' && c[1] == '(') || (*c == '\\' && quote != SINGLE))
+            return false;
+        if (quote == PLAIN && (*c == '\'' || *c == '"')) {
+            quote = *c == '\'' ? SINGLE : DOUBLE;
+            out += *c;
+            continue;  // still at the start of the word
+        }
+        if ((quote == SINGLE && *c == '\'') || (quote == DOUBLE && *c == '"')) {
+            quote = PLAIN;
+            out += *c;
+            word_start = false;
+            continue;
+        }
+        if (word_start && *c == '/') {
+            if (quote == SINGLE) {
+                for (char r : root)
+                    out += r == '\'' ? std::string("'\\''") : std::string(1, r);
+            } else if (quote == DOUBLE) {
+                for (char r : root) {
+                    if (strchr("$`\"\\", r))
+                        out += '\\';
+                    out += r;
+                }
+            } else {
+                out += shell_quote(root);
+            }
+        }
+        out += *c;
+        word_start = quote == PLAIN && strchr(" \t\n;|&<>()=", *c) != nullptr;
+    }
+    return quote == PLAIN;
+}
+
+}  // namespace
+
+// Runs the command with its absolute paths on the board, so that
 // "/usr/bin/x.sh" runs the board's script and "echo 1 > /sys/..." writes the
-// board's file. The command is logged to <root>/board/commands.log.
+// board's file. The command is logged to <root>/board/commands.log, also when
+// it is refused.
 int kc_system(const char *command)
 {
     if (!command)
         return system(nullptr);
     board_log("commands.log", command);
     std::string out;
-    std::string root = shell_quote(board_root());
-    bool word_start = true;
-    for (const char *c = command; *c; ++c) {
-        if (word_start && *c == '/')
-            out += root;
-        out += *c;
-        word_start = *c == ' ' || *c == '\t' || *c == '>' || *c == '<' || *c == '=';
+    if (!map_command(command, board_root(), out)) {
+        fprintf(stderr, "board: the command \"%s\" may name a path that the board cannot map; not run\n", command);
+        errno = EINVAL;
+        return -1;
     }
     return system(out.c_str());
 }
