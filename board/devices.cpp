@@ -8,11 +8,17 @@
 extern const BoardDevice board_null_device;
 extern const BoardDevice board_mixer_device;
 extern const BoardDevice board_framebuffer_device;
+extern const BoardDevice board_capture_device;
+extern const BoardDevice board_mtdblock_device;
+extern const BoardDevice board_alt_switch_device;
 
 const BoardDevice *const board_devices[] = {
     &board_null_device,
     &board_mixer_device,
     &board_framebuffer_device,
+    &board_capture_device,
+    &board_mtdblock_device,
+    &board_alt_switch_device,
     nullptr,
 };
 

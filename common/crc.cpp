@@ -313,24 +313,30 @@ int save_sealed_file(const char *filename, const void *content, size_t size)
     unsigned char stored[4];
     store_le32(stored, calc_crc32(0, static_cast<const unsigned char *>(content), int(size)));
     crc_deinit();
+    return save_replacing_file(filename, content, size, stored, sizeof stored) == 0 ? 0 : -1;
+}
 
+int save_replacing_file(const char *filename, const void *content, size_t size, const void *tail, size_t tail_size)
+{
+    if (!filename || (!content && size > 0) || (!tail && tail_size > 0))
+        return -1;
     std::string target = filename;
     std::string temporary = target + ".tmp";
     int fd = kc_open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return -1;
     bool written = write_all(fd, static_cast<const unsigned char *>(content), size) &&
-                   write_all(fd, stored, sizeof stored) && kc_fsync(fd) == 0;
+                   write_all(fd, static_cast<const unsigned char *>(tail), tail_size) && kc_fsync(fd) == 0;
     if (kc_close(fd) != 0 || !written || kc_rename(temporary.c_str(), target.c_str()) != 0) {
         kc_unlink(temporary.c_str());
-        return -1;
+        return -2;
     }
     // The rename lives in the directory: sync it too, or a power cut may
     // still bring back the old name.
     int dir = kc_open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY);
     if (dir < 0)
-        return -1;
+        return -2;
     int synced = kc_fsync(dir);
     kc_close(dir);
-    return synced == 0 ? 0 : -1;
+    return synced == 0 ? 0 : -2;
 }

@@ -20,3 +20,8 @@ void add_crc_file(const char *filename);
 // leaves either the old file or the new one: temporary file beside the target,
 // synced, renamed over it, directory synced. 0 on success, -1 on failure.
 int save_sealed_file(const char *filename, const void *content, size_t size);
+// The same save without the seal: `content` then `tail` replace the file
+// whole, or the old file stays. 0; -1 when the temporary file cannot be
+// created; -2 when it cannot be written, synced or put in place.
+int save_replacing_file(const char *filename, const void *content, size_t size, const void *tail = nullptr,
+                        size_t tail_size = 0);

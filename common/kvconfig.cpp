@@ -1,5 +1,6 @@
 #include "kvconfig.h"
 
+#include "crc.h"
 #include "kernel_controls.h"
 
 #include <cstdlib>
@@ -13,6 +14,12 @@ constexpr size_t KEY_COMPARE = 255;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+
+// Pair i as written: "key=value\n", whole however long.
+std::string pair_line(const config_file_struct &cf, int i)
+{
+    return std::string(cf.keys[i]).append("=").append(cf.values[i]).append("\n");
+}
 
 int find_key(const config_file_struct &cf, const char *key)
 {
@@ -131,10 +138,8 @@ int cfg_add_key(config_file_struct *cf, const char *key, const char *value)
 
 int cfg_write_config_stream(const config_file_struct *cf, FILE *f)
 {
-    // Each line is written whole, however long the pair.
-    std::string line;
     for (int i = 0; i < cf->count; i++) {
-        line.assign(cf->keys[i]).append("=").append(cf->values[i]).append("\n");
+        std::string line = pair_line(*cf, i);
         if (kc_fwrite(line.data(), 1, line.size(), f) != line.size()) {
             puts("config: ERROR: Failed writing configuration file.");
             return -1;
@@ -149,13 +154,20 @@ int cfg_write_config_stream(const config_file_struct *cf, FILE *f)
 
 int cfg_write_config_file(config_file_struct *cf, const char *path)
 {
-    FILE *f = kc_fopen(path, "w");
-    if (!f) {
+    // The whole text replaces the file at once, so that a power cut or a
+    // full medium leaves the old file or the new one, never a part.
+    std::string text;
+    for (int i = 0; i < cf->count; i++)
+        text += pair_line(*cf, i);
+    int saved = save_replacing_file(path, text.data(), text.size());
+    if (saved == -1) {
         printf("config: Failed opening %s for write access.\n", path);
         return -1;
     }
-    cfg_write_config_stream(cf, f);
-    fclose(f);
+    if (saved != 0) {
+        puts("config: ERROR: Failed writing configuration file.");
+        return -1;
+    }
     return 0;
 }
 

@@ -30,8 +30,9 @@ char *cfg_get_key_value(const config_file_struct &cf, const char *key);
 // 0 when the pair was added or its value replaced; -1 when the key is new and
 // the table is full.
 int cfg_add_key(config_file_struct *cf, const char *key, const char *value);
-// Writes "key=value\n" per pair in table order. 0, or -1 when the file cannot
-// be opened for writing; a failed write is reported but still gives 0.
+// Writes "key=value\n" per pair in table order, replacing the file whole (a
+// failure leaves the old file). 0, or -1 (reported) when the file cannot be
+// created or written.
 int cfg_write_config_file(config_file_struct *cf, const char *path);
 // The writer behind cfg_write_config_file: 0, or -1 after a failed write
 // (reported; later pairs are not written).

@@ -268,18 +268,24 @@ SDL_Color *parse_color_string(const char *text)
     return colour;
 }
 
-int sys_parse_language(const char *text, size_t len)
+int sys_theme_language(const char *text, size_t len)
 {
     std::string_view head(text, len < LANGUAGE_BYTES ? len : LANGUAGE_BYTES);
     head = head.substr(0, head.find('\n'));
     if (head.size() <= THEME_OFFSET)
-        return LANG_CHINESE;
+        return -1;
     std::string_view theme = head.substr(THEME_OFFSET);
     theme = theme.substr(0, theme.find('\0'));
     for (int i = 0; i < 5; ++i)
         if (theme == language_str[i])
             return i;
-    return LANG_CHINESE;
+    return -1;
+}
+
+int sys_parse_language(const char *text, size_t len)
+{
+    int language = sys_theme_language(text, len);
+    return language < 0 ? LANG_CHINESE : language;
 }
 
 int get_sys_language()

@@ -40,3 +40,5 @@ SDL_Color *parse_color_string(const char *text);
 // `text` (at most its first 128 bytes are looked at).
 void sys_parse_settings(const char *text, size_t len);
 int sys_parse_language(const char *text, size_t len);
+// The language whose theme word the first line of `text` holds, or -1.
+int sys_theme_language(const char *text, size_t len);

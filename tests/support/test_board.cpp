@@ -30,6 +30,9 @@ const char *const kernel_files[][2] = {
     {"/dev/mixer", ""},
     {"/dev/fb0", ""},
     {"/dev/null", ""},
+    {"/dev/dsp", ""},
+    {"/dev/mtdblock0", ""},
+    {"/dev/mtdblock5", ""},
 };
 }  // namespace
 

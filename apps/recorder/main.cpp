@@ -1,0 +1,3 @@
+#include "recorder.h"
+
+int main() { return recorder_main(); }

@@ -1,0 +1,121 @@
+#include "wav_file.h"
+
+#include "kernel_controls.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint16_t CHANNELS = 2;
+constexpr uint32_t RATE = 44100;
+constexpr uint16_t BITS = 16;
+
+void put16(unsigned char *p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+void put32(unsigned char *p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+
+bool write_all(int fd, const unsigned char *p, size_t n, uint32_t *written = nullptr)
+{
+    while (n > 0) {
+        ssize_t w = kc_write(fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= size_t(w);
+        if (written)
+            *written += uint32_t(w);
+    }
+    return true;
+}
+
+std::string folder_of(const char *path)
+{
+    std::string p = path;
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+}
+
+}  // namespace
+
+void wav_header(unsigned char header[WAV_HEADER_SIZE], uint32_t data_bytes)
+{
+    memcpy(header, "RIFF", 4);
+    put32(header + 4, 36 + data_bytes);
+    memcpy(header + 8, "WAVEfmt ", 8);
+    put32(header + 16, 16);
+    put16(header + 20, 1);  // PCM
+    put16(header + 22, CHANNELS);
+    put32(header + 24, RATE);
+    put32(header + 28, RATE * WAV_FRAME_BYTES);
+    put16(header + 32, uint16_t(WAV_FRAME_BYTES));
+    put16(header + 34, BITS);
+    memcpy(header + 36, "data", 4);
+    put32(header + 40, data_bytes);
+}
+
+int wav_create(WavFile *wav, const char *path)
+{
+    wav->data_bytes = 0;
+    // Exclusively: a name that has appeared since it was found free, or a
+    // link planted there, is never overwritten.
+    wav->fd = kc_open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (wav->fd < 0)
+        return -1;
+    unsigned char header[WAV_HEADER_SIZE];
+    wav_header(header, 0);
+    if (write_all(wav->fd, header, sizeof header))
+        return 0;
+    int e = errno;
+    kc_close(wav->fd);
+    kc_unlink(path);
+    wav->fd = -1;
+    errno = e;
+    return -1;
+}
+
+bool wav_append(WavFile *wav, const void *samples, size_t size)
+{
+    return write_all(wav->fd, static_cast<const unsigned char *>(samples), size, &wav->data_bytes);
+}
+
+int wav_finish(WavFile *wav, const char *path)
+{
+    // A write cut short may have left part of a frame.
+    wav->data_bytes -= wav->data_bytes % WAV_FRAME_BYTES;
+    unsigned char header[WAV_HEADER_SIZE];
+    wav_header(header, wav->data_bytes);
+    bool ok = kc_ftruncate(wav->fd, off_t(WAV_HEADER_SIZE + wav->data_bytes)) == 0 &&
+              kc_lseek(wav->fd, 0, SEEK_SET) == 0 && write_all(wav->fd, header, sizeof header) &&
+              kc_fsync(wav->fd) == 0;
+    int e = errno;
+    if (kc_close(wav->fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    wav->fd = -1;
+    // The new name lives in the folder: sync it too.
+    int dir = kc_open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        if (kc_fsync(dir) != 0 && ok) {
+            ok = false;
+            e = errno;
+        }
+        kc_close(dir);
+    }
+    errno = e;
+    return ok ? 0 : -1;
+}

@@ -1,0 +1,30 @@
+// The recorder's WAV files: a 44-byte header for 16-bit stereo PCM at
+// 44100 Hz, then the samples as the sound device gave them. The header's two
+// sizes are written as 0 when the file is made and patched when it is
+// finished, so that they always agree with the file's length.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr size_t WAV_HEADER_SIZE = 44;
+constexpr uint32_t WAV_FRAME_BYTES = 4;  // one sample of each channel
+
+// The header for `data_bytes` bytes of samples.
+void wav_header(unsigned char header[WAV_HEADER_SIZE], uint32_t data_bytes);
+
+struct WavFile {
+    int fd = -1;
+    uint32_t data_bytes = 0;  // sample bytes that reached the file
+};
+
+// Creates a new file (never one that exists) and writes the provisional
+// header. 0, or -1 with errno (nothing is left behind).
+int wav_create(WavFile *wav, const char *path);
+// Appends samples. False when they did not all reach the file; what did is
+// counted.
+bool wav_append(WavFile *wav, const void *samples, size_t size);
+// Cuts the samples to whole frames, patches the header to them, syncs the
+// file and its folder and closes it. 0, or -1 with errno (the file is closed
+// all the same).
+int wav_finish(WavFile *wav, const char *path);

@@ -1,0 +1,3 @@
+#include "vidset.h"
+
+int main() { return vidset_main(); }
