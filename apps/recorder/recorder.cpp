@@ -133,20 +133,6 @@ bool record_folder_ready()
     return true;
 }
 
-void free_everything()
-{
-    for (SDL_Surface *&p : pictures) {
-        SDL_FreeSurface(p);
-        p = nullptr;
-    }
-    if (font)
-        TTF_CloseFont(font);
-    font = nullptr;
-    TTF_Quit();
-    SDL_Quit();
-    screen = nullptr;
-}
-
 }  // namespace
 
 int init_video()
@@ -313,12 +299,26 @@ void flush_block_cache()
     kc_close(fd);
 }
 
+void recorder_deinit()
+{
+    for (SDL_Surface *&p : pictures) {
+        SDL_FreeSurface(p);
+        p = nullptr;
+    }
+    if (font)
+        TTF_CloseFont(font);
+    font = nullptr;
+    TTF_Quit();
+    SDL_Quit();
+    screen = nullptr;
+}
+
 int recorder_main()
 {
     program_select(PROGRAM_RECORDER);
     reset_state();
     if (init_video() != 0 || load_images() != 0 || !record_folder_ready()) {
-        free_everything();
+        recorder_deinit();
         return 0;
     }
     char name[RECORD_NAME_SIZE];
@@ -344,6 +344,6 @@ int recorder_main()
 
     set_vx31_lcd_flush(0);
     flush_block_cache();
-    free_everything();
+    recorder_deinit();
     return 0;
 }

@@ -36,6 +36,8 @@ void set_alt_switch();
 // the program is to leave.
 int record_wav(const char *path);
 void flush_block_cache();
+// Frees the pictures and the font and ends SDL_ttf and SDL.
+void recorder_deinit();
 
 // The whole program; its exit status.
 int recorder_main();

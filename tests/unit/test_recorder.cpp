@@ -1,0 +1,554 @@
+// The voice recorder, run in-process on a fresh board from its own folder:
+// keys are queued with SDL_PushEvent, the board's capture device delivers a
+// counting pattern without pacing, and the test reads the WAV files byte for
+// byte (and through sox), the board's logs, the messages and the screen.
+#include "recorder.h"
+#include "board.h"
+#include "sdl_events.h"
+#include "sound_screen.h"
+#include "test_board.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char *const RECORDER_DIR = "/usr/local/apps/recorder";
+const char *const LCD_FLUSH = "/proc/jz/lcd_flush";
+const char *const FONT = "/usr/share/fonts/vx31.ttf";
+constexpr uint32_t SECOND = 176400;
+
+// Opaque colours whose components are 0 or 255 survive the 16-bit screen.
+const SDL_Color PAGE = {0, 0, 255, 0};
+
+struct Place {
+    const char *file;
+    int x, y;
+    SDL_Color colour;
+};
+// Every picture but the knob, 2 x 2 in a colour of its own, and where the
+// page shows it.
+const Place PLACES[] = {
+    {"zhuangshi", 40, 16, {255, 0, 0, 0}},        {"pdp", 110, 208, {0, 255, 0, 0}},
+    {"progress_background", 80, 168, {255, 255, 0, 0}}, {"play", 80, 187, {0, 255, 255, 0}},
+    {"pause", 80, 187, {255, 0, 255, 0}},
+};
+const SDL_Color KNOB = {255, 255, 255, 0};
+
+std::string le32(uint32_t v)
+{
+    std::string s;
+    for (int i = 0; i < 4; ++i)
+        s += char((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// The microphone's sound: frame i holds the number i, 10007 frames looped,
+// so that a lost or repeated block shows as a jump.
+const std::string &source()
+{
+    static const std::string s = [] {
+        std::string out;
+        for (uint32_t i = 0; i < 10007; ++i)
+            out += le32(i);
+        return out;
+    }();
+    return s;
+}
+
+std::string looped_source(size_t n)
+{
+    std::string out;
+    while (out.size() < n)
+        out += source();
+    return out.substr(0, n);
+}
+
+// The WAV header, field by field.
+std::string wav_header(uint32_t data)
+{
+    return "RIFF" + le32(36 + data) + "WAVE" + "fmt " + le32(16) + std::string("\x01\x00\x02\x00", 4) + le32(44100) +
+           le32(176400) + std::string("\x04\x00\x10\x00", 4) + "data" + le32(data);
+}
+
+std::string record_path(int n)
+{
+    char name[64];
+    snprintf(name, sizeof name, "/mnt/memory/record/record%08d.wav", n);
+    return name;
+}
+
+double sox_seconds(const std::string &host_path)
+{
+    std::string command = "sox --i -D '" + host_path + "' 2>&1";
+    FILE *p = popen(command.c_str(), "r");
+    if (!p)
+        return -1;
+    char out[128] = {};
+    size_t n = fread(out, 1, sizeof out - 1, p);
+    pclose(p);
+    return n ? atof(out) : -1;
+}
+
+// A recording on the board: its header agrees with its length and the
+// samples are the microphone's from the first byte, as sox reads them too.
+void expect_recording(const TestBoard &board, int number, uint32_t data_bytes)
+{
+    SCOPED_TRACE(record_path(number));
+    std::string file = board.read(record_path(number));
+    ASSERT_EQ(file.size(), 44 + data_bytes);
+    EXPECT_EQ(file.substr(0, 44), wav_header(data_bytes));
+    EXPECT_TRUE(file.compare(44, std::string::npos, looped_source(data_bytes)) == 0)
+        << "the samples are not the microphone's, in order";
+    EXPECT_NEAR(sox_seconds(board.path(record_path(number))), double(data_bytes) / SECOND, 1e-5);
+}
+
+void put_picture(const TestBoard &board, const std::string &device_path, int w, int h, SDL_Color c)
+{
+    board.write(device_path, "");
+    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, c.r, c.g, c.b));
+    ASSERT_EQ(SDL_SaveBMP(s, board.path(device_path).c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+// A board the recorder starts on: font, plain pictures in its folder, the
+// record folder, and a microphone that delivers at once.
+void prepare(const TestBoard &board)
+{
+    board.put_font();
+    std::string res = std::string(RECORDER_DIR) + "/res/";
+    put_picture(board, res + "background.png", 480, 272, PAGE);
+    for (const Place &p : PLACES)
+        put_picture(board, res + p.file + ".png", 2, 2, p.colour);
+    put_picture(board, res + "circle.png", 2, 2, KNOB);
+    board.write("/mnt/memory/record/keep", "");
+    board.remove("/mnt/memory/record/keep");
+    board.write("/board/mic.raw", source());
+    board_state_set("dsp", "speed", "0");
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// The program from its folder, with `queue` filling its event queue first
+// (the video side of SDL is up already, so the queue survives its start).
+template <class Queue> int recorder_status(const TestBoard &board, Queue queue)
+{
+    char cwd[4096];
+    EXPECT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(chdir(board.path(RECORDER_DIR).c_str()), 0);
+    EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    queue();
+    int status = recorder_main();
+    EXPECT_EQ(chdir(cwd), 0);
+    return status;
+}
+
+template <class Queue> ProgramRun run_recorder(const TestBoard &board, Queue queue)
+{
+    ProgramRun run;
+    run.err = captured_stderr([&] { run.out = captured_stdout([&] { run.status = recorder_status(board, queue); }); });
+    return run;
+}
+
+// In a child process: for a program that ends the process, or limits that
+// must not reach the test.
+template <class Queue> ProgramRun run_recorder_in_child(const TestBoard &board, Queue queue)
+{
+    ProgramRun run;
+    run.err = captured_stderr([&] {
+        run.out = captured_stdout([&] {
+            run.status = exit_status_of([&] {
+                int status = recorder_status(board, queue);
+                fflush(nullptr);
+                _exit(status);
+            });
+        });
+    });
+    return run;
+}
+
+ProgramRun run_with_keys(const TestBoard &board, const std::vector<SDLKey> &keys)
+{
+    return run_recorder(board, [&] {
+        for (SDLKey k : keys)
+            press(k);
+    });
+}
+
+bool in_log(const TestBoard &board, const char *log, const std::string &text)
+{
+    return board.read(log).find(text) != std::string::npos;
+}
+
+// The exit steps: the single-character flush switch off, the block cache
+// flushed, SDL down.
+void expect_exit_steps(const TestBoard &board)
+{
+    EXPECT_EQ(board.read(LCD_FLUSH), "0");
+    EXPECT_EQ(board.read("/board/mtdblock.log"), "BLKFLSBUF /dev/mtdblock5\n");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+}
+
+// ---- Screen checks ----
+
+Uint32 pixel(int x, int y) { return static_cast<const Uint16 *>(screen->pixels)[y * (screen->pitch / 2) + x]; }
+Uint32 colour(SDL_Color c) { return SDL_MapRGB(screen->format, c.r, c.g, c.b); }
+
+// Whether the screen shows `text` in white with its top-left corner at
+// (x, y) over the plain page.
+testing::AssertionResult shows_text(TTF_Font *font, const char *text, int x, int y)
+{
+    SDL_Surface *face = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 0});
+    const SDL_PixelFormat *f = screen->format;
+    SDL_Surface *expected = SDL_CreateRGBSurface(SDL_SWSURFACE, face->w, face->h, 16, f->Rmask, f->Gmask, f->Bmask, 0);
+    SDL_FillRect(expected, nullptr, SDL_MapRGB(expected->format, PAGE.r, PAGE.g, PAGE.b));
+    SDL_BlitSurface(face, nullptr, expected, nullptr);
+    int differing = 0;
+    for (int row = 0; row < face->h; ++row)
+        for (int col = 0; col < face->w; ++col)
+            differing += static_cast<const Uint16 *>(expected->pixels)[row * (expected->pitch / 2) + col] !=
+                         pixel(x + col, y + row);
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(face);
+    if (differing)
+        return testing::AssertionFailure() << differing << " pixels differ from \"" << text << "\" at (" << x << ", "
+                                           << y << ")";
+    return testing::AssertionSuccess();
+}
+
+// The program's font, opened by the test (SDL_ttf counts its users, so the
+// program's own TTF_Quit leaves it usable).
+struct Font {
+    TTF_Font *font;
+    explicit Font(const TestBoard &board)
+    {
+        TTF_Init();
+        font = TTF_OpenFont(board.path(FONT).c_str(), 18);
+    }
+    ~Font()
+    {
+        if (font)
+            TTF_CloseFont(font);
+        TTF_Quit();
+    }
+};
+
+}  // namespace
+
+TEST(Recorder, ThePageShowsNameTimesIconAndKnobInTheirPlaces)
+{
+    TestBoard board;
+    prepare(board);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(board.path(RECORDER_DIR).c_str()), 0);
+    ASSERT_EQ(init_video(), 0);
+    ASSERT_EQ(load_images(), 0);
+    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->w, 480);
+    EXPECT_EQ(screen->h, 272);
+    Font font(board);
+    ASSERT_NE(font.font, nullptr);
+
+    struct Case {
+        int elapsed;
+        bool recording;
+        int knob_x;
+        const char *elapsed_text;
+    } cases[] = {
+        {100, true, 196, "00:01:40"},  // 105 + 100 x 272 / 297, truncated
+        {0, false, 105, "00:00:00"},
+        {297, true, 377, "00:04:57"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        draw_record_screen(c.elapsed, 297, "/mnt/memory/record/record00000003.wav", c.recording);
+        for (const Place &p : PLACES) {
+            bool shown = std::string(p.file) != (c.recording ? "play" : "pause");
+            if (shown) {
+                EXPECT_EQ(pixel(p.x + 1, p.y + 1), colour(p.colour)) << p.file;
+            }
+        }
+        EXPECT_EQ(pixel(c.knob_x, 194), colour(KNOB));
+        EXPECT_EQ(pixel(c.knob_x + 1, 195), colour(KNOB));
+        EXPECT_NE(pixel(c.knob_x - 1, 196), colour(KNOB));
+        // The texts, where nothing is drawn over them.
+        if (c.elapsed == 100) {
+            EXPECT_TRUE(shows_text(font.font, "record00000003.wav", 90, 26));
+            EXPECT_TRUE(shows_text(font.font, c.elapsed_text, 85, 177));
+            EXPECT_TRUE(shows_text(font.font, "00:04:57", 320, 177));
+        }
+    }
+    recorder_deinit();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+}
+
+TEST(Recorder, TheScreenTakesTheFramebuffersSize)
+{
+    struct Case {
+        const char *width, *height, *bpp;
+        int w, h, bits;
+    } cases[] = {{"320", "240", "16", 320, 240, 16}, {"480", "272", "32", 480, 272, 32}};
+    for (const Case &c : cases) {
+        TestBoard board;
+        prepare(board);
+        board_state_set("fb0", "width", c.width);
+        board_state_set("fb0", "height", c.height);
+        board_state_set("fb0", "bpp", c.bpp);
+        ASSERT_EQ(init_video(), 0);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->w, c.w);
+        EXPECT_EQ(screen->h, c.h);
+        EXPECT_EQ(screen->format->BitsPerPixel, c.bits);
+        recorder_deinit();
+    }
+}
+
+TEST(Recorder, RecordingsTakeTheLowestFreeNumbers)
+{
+    // Two recordings, each stopped at once; keys other than the two change
+    // nothing, in either state.
+    struct Case {
+        const char *what;
+        std::vector<int> present;
+        std::vector<SDLKey> keys;
+        std::vector<int> written;
+    } cases[] = {
+        {"an empty folder starts at 0", {}, {SDLK_LCTRL, SDLK_LCTRL, SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT}, {0, 1}},
+        {"gaps are filled", {0, 1, 3}, {SDLK_LCTRL, SDLK_LCTRL, SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT}, {2, 4}},
+        {"other keys do nothing",
+         {},
+         {SDLK_UP, SDLK_RETURN, SDLK_LCTRL, SDLK_DOWN, SDLK_TAB, SDLK_ESCAPE, SDLK_LCTRL, SDLK_RIGHT, SDLK_LALT},
+         {0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        prepare(board);
+        for (int n : c.present)
+            board.write(record_path(n), "kept " + std::to_string(n));
+        ProgramRun run = run_with_keys(board, c.keys);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        for (int n : c.present)
+            EXPECT_EQ(board.read(record_path(n)), "kept " + std::to_string(n));
+        // A stop key takes effect after one more block.
+        for (int n : c.written)
+            expect_recording(board, n, RECORD_BLOCK);
+        int next = c.written.back() + 1;
+        while (std::find(c.present.begin(), c.present.end(), next) != c.present.end())
+            ++next;
+        EXPECT_FALSE(board.exists(record_path(next)));
+        // The alt switch before every wait for a key and every recording.
+        std::string alt;
+        for (size_t i = 0; i < 2 * c.written.size() + 1; ++i)
+            alt += "WRITE 1\n";
+        EXPECT_EQ(board.read("/board/alt.log"), alt);
+        EXPECT_EQ(board_state_get("mixer", "mic"), "61423");
+        expect_exit_steps(board);
+    }
+}
+
+TEST(Recorder, ARecordingEndsByItselfAt298Seconds)
+{
+    TestBoard board;
+    prepare(board);
+    Font font(board);
+    ASSERT_NE(font.font, nullptr);
+    std::thread watcher;
+    // Taken while the program waits on its idle page; checked once it has
+    // left (the program's output, a failure message included, is captured).
+    bool idle = false;
+    testing::AssertionResult name = testing::AssertionFailure(), total = testing::AssertionFailure();
+    Uint32 icon = 0, knob = 0, play_colour = 1, knob_colour = 1;
+    ProgramRun run = run_recorder(board, [&] {
+        press(SDLK_LCTRL);
+        watcher = std::thread([&] {
+            // The third alt switch comes after the idle page is drawn again,
+            // while the program waits for a key.
+            for (int i = 0; i < 6000 && !idle; ++i) {
+                idle = board.read("/board/alt.log") == "WRITE 1\nWRITE 1\nWRITE 1\n";
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            name = shows_text(font.font, "record00000001.wav", 90, 26);
+            total = shows_text(font.font, "00:04:57", 320, 177);
+            icon = pixel(81, 188);
+            knob = pixel(105, 194);
+            play_colour = colour(PLACES[3].colour);
+            knob_colour = colour(KNOB);
+            press(SDLK_LALT);
+        });
+    });
+    watcher.join();
+    ASSERT_TRUE(idle);
+    EXPECT_TRUE(name);
+    EXPECT_TRUE(total);
+    EXPECT_EQ(icon, play_colour) << "the play icon";
+    EXPECT_EQ(knob, knob_colour) << "the knob at the start";
+    EXPECT_EQ(run.status, 0);
+    // The block that reaches 298 x 176400 bytes ends it.
+    uint32_t limit = 298 * SECOND;
+    expect_recording(board, 0, (limit + RECORD_BLOCK - 1) / RECORD_BLOCK * RECORD_BLOCK);
+    EXPECT_FALSE(board.exists(record_path(1)));
+}
+
+TEST(Recorder, EveryEndOfARecordingLeavesACompleteFile)
+{
+    // The program leaves in each case; the header always tells the length.
+    struct Case {
+        const char *what;
+        std::vector<std::pair<const char *, const char *>> dsp;
+        std::vector<SDLKey> keys;
+        uint32_t data;
+        const char *err;
+    } cases[] = {
+        {"the back key during a recording", {}, {SDLK_LCTRL, SDLK_LALT}, RECORD_BLOCK, ""},
+        {"a read error", {{"fail_after", "10000"}}, {SDLK_LCTRL}, 10000, "audio read: Input/output error\n"},
+        {"a read error at once", {{"fail_after", "0"}}, {SDLK_LCTRL}, 0, "audio read: Input/output error\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        prepare(board);
+        for (auto &kv : c.dsp)
+            board_state_set("dsp", kv.first, kv.second);
+        ProgramRun run = run_with_keys(board, c.keys);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        expect_recording(board, 0, c.data);
+        EXPECT_TRUE(in_log(board, "/board/dsp.log", "CLOSE after")) << "the device is closed";
+        expect_exit_steps(board);
+    }
+}
+
+TEST(Recorder, AFullMediumEndsTheRecordingWithAHeaderForWhatWasWritten)
+{
+    // The medium's room as a file-size limit of the recording process. A
+    // write cut inside a frame keeps whole frames only.
+    struct Case {
+        rlim_t room;
+        uint32_t data;
+        const char *err;
+    } cases[] = {
+        {44 + 10001, 10000, "write file error\n: File too large\n"},
+        {44 + 2 * RECORD_BLOCK, 2 * RECORD_BLOCK, "write file error\n: File too large\n"},
+        {44, 0, "write file error\n: File too large\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.room);
+        TestBoard board;
+        prepare(board);
+        std::thread keys;
+        ProgramRun run = run_recorder_in_child(board, [&] {
+            // Set once the page is up: the framebuffer's memory is a file of
+            // the board too.
+            signal(SIGXFSZ, SIG_IGN);
+            keys = std::thread([&] {
+                for (int i = 0; i < 2000 && board.read("/board/alt.log").empty(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                struct rlimit limit = {c.room, c.room};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                press(SDLK_LCTRL);
+            });
+        });
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        expect_recording(board, 0, c.data);
+        expect_exit_steps(board);
+    }
+}
+
+TEST(Recorder, ASoundDeviceThatCannotBeSetUpLeavesWithoutAFile)
+{
+    struct Case {
+        const char *what;
+        const char *removed;  // a node taken off the board
+        std::vector<std::pair<const char *, const char *>> dsp;
+        const char *err;
+    } cases[] = {
+        {"no /dev/dsp", "/dev/dsp", {}, "/dev/dsp: No such file or directory\n"},
+        {"no /dev/mixer", "/dev/mixer", {}, "/dev/mixer: No such file or directory\n"},
+        {"an 8-bit device", nullptr, {{"formats", "8"}}, ""},
+        {"a mono device", nullptr, {{"channels", "1"}}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        prepare(board);
+        if (c.removed)
+            board.remove(c.removed);
+        for (auto &kv : c.dsp)
+            board_state_set("dsp", kv.first, kv.second);
+        ProgramRun run = run_with_keys(board, {SDLK_LCTRL});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(board.exists(record_path(0)));
+        if (!c.removed || std::string(c.removed) != "/dev/dsp") {
+            EXPECT_TRUE(in_log(board, "/board/dsp.log", "CLOSE after 0 bytes")) << "the device is closed again";
+        }
+        expect_exit_steps(board);
+    }
+}
+
+TEST(Recorder, StartFailures)
+{
+    struct Case {
+        const char *what;
+        const char *removed;
+        int status;
+        const char *err;  // how standard error begins; "" for nothing at all
+    } cases[] = {
+        {"no framebuffer", "/dev/fb0", 1, "Error opening /dev/fb0\n"},
+        {"no font", FONT, 0, ""},
+        {"a missing picture", "/usr/local/apps/recorder/res/pdp.png", 0, ""},
+        {"no record folder and none can be made", "/mnt/memory/record", 0, "mkdir: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        prepare(board);
+        board.remove(c.removed);
+        if (std::string(c.removed) == "/mnt/memory/record")
+            board.write("/mnt/memory/record", "a file in the folder's place");
+        ProgramRun run = run_recorder_in_child(board, [] {
+            for (SDLKey k : {SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT})
+                press(k);
+        });
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err.substr(0, std::max<size_t>(strlen(c.err), 1)), c.err);
+        EXPECT_FALSE(board.exists(record_path(0)));
+        EXPECT_EQ(board.read(LCD_FLUSH), "0\n") << "the flush switch is never touched";
+    }
+}
+
+TEST(Recorder, AMissingRecordFolderIsMade)
+{
+    TestBoard board;
+    prepare(board);
+    board.remove("/mnt/memory/record");
+    ProgramRun run = run_with_keys(board, {SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(board.read("/board/commands.log"), "mkdir /mnt/memory/record\n\n");
+    expect_recording(board, 0, RECORD_BLOCK);
+}
