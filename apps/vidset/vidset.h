@@ -45,5 +45,11 @@ void draw_settings_menu(int focus, SDL_Surface *target);
 int display_mode_handler(int direction);
 int continue_handler(int direction);
 
+// The program's three stages: start-up to the first page (0; a failure
+// ends the program), the key loop until the user leaves, and the save and
+// shut-down (its exit status).
+int vidset_start();
+void vidset_key_loop();
+int vidset_exit();
 // The whole program; its exit status.
 int vidset_main();

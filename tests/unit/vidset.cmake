@@ -1,0 +1,1 @@
+vx31_test(test_vidset SOURCES unit/test_vidset.cpp LIBS vidset_lib)
