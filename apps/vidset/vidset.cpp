@@ -227,7 +227,7 @@ int continue_handler(int)
     return 0;
 }
 
-int vidset_main()
+int vidset_start()
 {
     program_select(PROGRAM_VIDSET);
     reset_state();
@@ -262,7 +262,11 @@ int vidset_main()
     SDL_Flip(screen);
     draw_settings_menu(focus, screen);
     SDL_EnableKeyRepeat(500, 300);
+    return 0;
+}
 
+void vidset_key_loop()
+{
     // The back key leaves once no further event is waiting; keys queued
     // behind it still count.
     bool leaving = false;
@@ -270,7 +274,7 @@ int vidset_main()
         SDL_Event e;
         if (!poll_event_or_nap(&e)) {
             if (leaving)
-                break;
+                return;
             continue;
         }
         // A window closed on a desktop leaves as the back key does.
@@ -302,7 +306,10 @@ int vidset_main()
         }
         draw_settings_menu(focus, screen);
     }
+}
 
+int vidset_exit()
+{
     save_and_free();
     for (SDL_Surface **s : {&background, &focus_bar, &listbutton}) {
         SDL_FreeSurface(*s);
@@ -318,4 +325,11 @@ int vidset_main()
     SDL_Quit();
     screen = nullptr;
     return 0;
+}
+
+int vidset_main()
+{
+    vidset_start();
+    vidset_key_loop();
+    return vidset_exit();
 }
