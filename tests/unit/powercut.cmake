@@ -7,3 +7,7 @@ vx31_test(test_powercut SOURCES powercut/test_powercut.cpp)
 vx31_test_program(powercut_save powercut_save_path)
 target_compile_definitions(test_powercut PRIVATE POWERCUT_SAVE="${powercut_save_path}")
 add_dependencies(test_powercut powercut_save)
+
+vx31_test(test_powercut_config SOURCES powercut/test_powercut_config.cpp)
+target_compile_definitions(test_powercut_config PRIVATE POWERCUT_SAVE="${powercut_save_path}")
+add_dependencies(test_powercut_config powercut_save)

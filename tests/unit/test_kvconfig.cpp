@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,4 +194,28 @@ TEST(KvConfig, FreeingEmptiesTheTable)
     cfg_init_config_file_struct(&cf);
     EXPECT_EQ(cfg_add_key(&cf, "a", "1"), 0);
     cfg_free_config_file_struct(&cf);
+}
+
+TEST(KvConfig, AFailedWriteLeavesTheOldFile)
+{
+    // A full medium, as a file-size limit of a child process: room for the
+    // message, not for the table.
+    TestBoard board;
+    board.write(CONF, "Displaymode=REAL SIZE\n");
+    Table t;
+    t.parse("Displaymode=FULL SCREEN\nLastPlayPos=1\nsubtitles=" + std::string(200, 's') + "\n");
+    std::string out = captured_stdout([&] {
+        int status = exit_status_of([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {100, 100};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            int result = cfg_write_config_file(&t.cf, CONF);
+            fflush(nullptr);
+            _exit(result == -1 ? 0 : 1);
+        });
+        EXPECT_EQ(status, 0) << "the failure is reported as one";
+    });
+    EXPECT_EQ(out, "config: ERROR: Failed writing configuration file.\n");
+    EXPECT_EQ(board.read(CONF), "Displaymode=REAL SIZE\n");
+    EXPECT_FALSE(board.exists(std::string(CONF) + ".tmp"));
 }
