@@ -15,7 +15,9 @@
 //                           standard output instead of the file (the host's own
 //                           microphone, e.g. "arecord -q -t raw -f S16_LE -c 2
 //                           -r 44100"), paced by it; the command is stopped at
-//                           close. Without it, or when it cannot start, the file.
+//                           close, and its end is the end of the sound (a read
+//                           gives 0). Without it, or when no shell can start,
+//                           the file.
 // Every request and its answer, every close and every injected failure is a
 // line of <root>/board/dsp.log.
 #include "board.h"
