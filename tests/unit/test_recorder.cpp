@@ -9,6 +9,7 @@
 #include "test_board.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -551,4 +552,34 @@ TEST(Recorder, AMissingRecordFolderIsMade)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(board.read("/board/commands.log"), "mkdir /mnt/memory/record\n\n");
     expect_recording(board, 0, RECORD_BLOCK);
+}
+
+TEST(Recorder, TheBuildsPicturesFitThePage)
+{
+    TestBoard board;
+    board.put_artwork();
+    auto load = [&](const char *name) {
+        return IMG_Load(board.path(std::string(RECORDER_DIR) + "/res/" + name).c_str());
+    };
+    SDL_Surface *background = load("background.png"), *bar = load("pdp.png"), *knob = load("circle.png");
+    ASSERT_TRUE(background && bar && knob) << IMG_GetError();
+    EXPECT_EQ(background->w, 480);
+    EXPECT_EQ(background->h, 272);
+    // The page starts from it: every pixel opaque.
+    SDL_LockSurface(background);
+    int see_through = 0;
+    for (int i = 0; i < 480 * 272; ++i) {
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(static_cast<const Uint32 *>(background->pixels)[i], background->format, &r, &g, &b, &a);
+        see_through += a != 255;
+    }
+    SDL_UnlockSurface(background);
+    EXPECT_EQ(see_through, 0);
+    // The knob, at (105 + 0..272, 194), has its centre on the bar's middle
+    // row, within the bar (drawn at (110, 208)) at both ends.
+    EXPECT_EQ(194 + knob->h / 2, 208 + bar->h / 2);
+    EXPECT_GE(105 + knob->w / 2, 110);
+    EXPECT_LE(105 + 272 + knob->w / 2, 110 + bar->w);
+    for (SDL_Surface *s : {background, bar, knob})
+        SDL_FreeSurface(s);
 }

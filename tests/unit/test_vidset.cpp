@@ -9,6 +9,7 @@
 #include "test_board.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -390,5 +391,23 @@ TEST(Vidset, Failures)
         } else {
             EXPECT_FALSE(board.exists(CONF));
         }
+    }
+}
+
+TEST(Vidset, TheBuildsPicturesFitThePage)
+{
+    TestBoard board;
+    board.put_artwork();
+    struct Picture {
+        const char *name;
+        int w, h;
+    } pictures[] = {{"backgroud.png", 480, 272}, {"list_bottom.png", 480, 272}, {"set_bar_focus.png", 480, 27}};
+    for (const Picture &p : pictures) {
+        SDL_Surface *s = IMG_Load(board.path(std::string(VIDSET_DIR) + "/themes/" + p.name).c_str());
+        ASSERT_NE(s, nullptr) << p.name;
+        EXPECT_EQ(s->w, p.w) << p.name;
+        EXPECT_EQ(s->h, p.h) << p.name;
+        EXPECT_NE(s->format->Amask, 0u) << p.name << " lies over the page";
+        SDL_FreeSurface(s);
     }
 }

@@ -13,7 +13,7 @@ import os
 import sys
 
 from draw_artwork import AMBER, AMBER_DEEP, LIGHT, NIGHT, list_bottom, rev
-from paint import Canvas, arc, blur, circle, polygon, ring, rounded_box, segment, union, vertical
+from paint import Canvas, arc, blur, circle, outline, polygon, ring, rounded_box, segment, union, vertical
 
 VIDSET = "usr/local/apps/vidset/themes"
 RECORDER = "usr/local/apps/recorder/res"
@@ -52,6 +52,17 @@ def backgroud():
     film_strip(c, -20, 236, 540, -8)
     c.paint(ring(404, 178, 34, 3.0), LIGHT, 0.20)
     c.paint(polygon([(393, 160), (423, 178), (393, 196)]), AMBER, 0.55)
+    return c
+
+
+def vidset_list_bottom():
+    """The menu over the page: the music settings' list (a band of 27 rows
+    on top, rows of 27 under it), with a screen and its play mark in the band,
+    where this program has no title."""
+    c = list_bottom()
+    c.paint(outline(rounded_box(8, 5, 34, 22, 3), 1.6), LIGHT)
+    c.paint(polygon([(17, 9), (26, 13.5), (17, 18)]), AMBER)
+    c.paint(segment(40, 13.5, 120, 13.5, 1.0), lambda x, y: LIGHT + (0.35 * (1 - (x - 40) / 80.0),))
     return c
 
 
@@ -146,7 +157,7 @@ def pause():
 PICTURES = {
     VIDSET: {
         "backgroud.png": backgroud,
-        "list_bottom.png": list_bottom,
+        "list_bottom.png": vidset_list_bottom,
         "set_bar_focus.png": set_bar_focus,
     },
     RECORDER: {
