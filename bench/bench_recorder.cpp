@@ -103,7 +103,6 @@ template <class Fn> std::pair<double, double> in_child(const std::string &folder
             dup2(fileno(stdout), 2);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("PATH", NO_ENGINE_PATH.c_str(), 1);
         int status = fn();
         fflush(nullptr);
         _exit(status);
@@ -151,6 +150,7 @@ int player_for(int seconds)
         while (SDL_PushEvent(&e) != 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     });
+    setenv("PATH", NO_ENGINE_PATH.c_str(), 1);
     std::string track = TRACK;
     char name[] = "tunova";
     char *argv[] = {name, &track[0], nullptr};
