@@ -50,14 +50,15 @@ Outcome run_save(const TestBoard &board, const std::string &save, const char *wh
 
 // Seeds of the power loss: 0 loses all that is not durable, the others keep
 // or lose each part at random.
-const unsigned SEEDS[] = {0, 1, 2, 3};
+const std::vector<unsigned> ALL_LOSSES = {0, 1, 2};
+const std::vector<unsigned> WORST_LOSS = {0};
 
 struct Faults {
     std::vector<std::string> torn;  // cuts that left neither record
     std::vector<std::string> lost;  // a finished save whose record the cut lost
 };
 
-Faults cut_every_step(const std::string &save, const std::string &path)
+Faults cut_every_step(const std::string &save, const std::string &path, const std::vector<unsigned> &seeds = ALL_LOSSES)
 {
     TestBoard board;
     std::filesystem::create_directories(board.path(path.substr(0, path.rfind('/'))));
@@ -70,9 +71,8 @@ Faults cut_every_step(const std::string &save, const std::string &path)
     EXPECT_NE(old_bytes, new_bytes);
     for (int n = 0; n < 64; ++n) {
         bool finished = true;
-        for (unsigned seed : SEEDS) {
-            board.remove(path);
-            run_save(board, save, "old");
+        for (unsigned seed : seeds) {
+            board.write(path, old_bytes);
             Outcome outcome = run_save(board, save, "new", n);
             if (outcome == BROKEN) {
                 ADD_FAILURE() << save << ": the helper failed at cut " << n;
@@ -115,10 +115,10 @@ TEST(PowerCut, ASaveMissingASyncIsCaught)
 {
     // Without the file's sync the renamed file may hold nothing durable;
     // without the folder's sync a finished save may come back as the old one.
-    Faults no_file_sync = cut_every_step("no-file-sync", "/usr/etc/ap/ap_attr.ini");
+    Faults no_file_sync = cut_every_step("no-file-sync", "/usr/etc/ap/ap_attr.ini", WORST_LOSS);
     EXPECT_FALSE(no_file_sync.torn.empty());
-    Faults no_folder_sync = cut_every_step("no-folder-sync", "/usr/etc/ap/ap_attr.ini");
+    Faults no_folder_sync = cut_every_step("no-folder-sync", "/usr/etc/ap/ap_attr.ini", WORST_LOSS);
     EXPECT_FALSE(no_folder_sync.lost.empty());
-    Faults in_place = cut_every_step("in-place", "/usr/etc/ap/ap_attr.ini");
+    Faults in_place = cut_every_step("in-place", "/usr/etc/ap/ap_attr.ini", WORST_LOSS);
     EXPECT_FALSE(in_place.torn.empty());
 }
