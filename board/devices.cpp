@@ -2,6 +2,7 @@
 #include "board.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -47,11 +48,10 @@ bool board_path_matches(const char *pattern, const char *path, unsigned *unit)
         if (pattern[0] == '%' && pattern[1] == 'u') {
             if (*path < '0' || *path > '9')
                 return false;
-            // 64 bits, so that a unit past 32 bits is seen on every build.
-            unsigned long long n = 0;
+            uint64_t n = 0;
             for (; *path >= '0' && *path <= '9'; ++path) {
                 n = n * 10 + unsigned(*path - '0');
-                if (n > 0xFFFFFFFFULL)
+                if (n > 0xFFFFFFFFu)
                     return false;
             }
             *unit = unsigned(n);
