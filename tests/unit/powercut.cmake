@@ -7,4 +7,3 @@ vx31_test(test_powercut SOURCES powercut/test_powercut.cpp)
 vx31_test_program(powercut_save powercut_save_path)
 target_compile_definitions(test_powercut PRIVATE POWERCUT_SAVE="${powercut_save_path}")
 add_dependencies(test_powercut powercut_save)
-
