@@ -77,7 +77,7 @@ int brightness_init()
     sys_level = get_sys_bklight();
     int delay_ms = get_sys_bklight_time();
     // The player reads the TV state at its own start-up instead.
-    if (program_current() == PROGRAM_TUNOVA)
+    if (!program_policy().tv_state_at_brightness_init)
         return 0;
     tv_flag = get_tvdev_value() == 1 ? 1 : 0;
     printf("sys_level = %d sys_bklight_time = %d tv_flag = %d\n", sys_level, delay_ms, tv_flag);

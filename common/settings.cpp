@@ -33,22 +33,6 @@ const struct {
     {"DimmerDelay =", DIMMER_DELAY}, {"FontColor =", FONT_COLOR}, {"SndVol =", SND_VOL},
 };
 
-// The vidset build reads the file unchecked and reports every setting.
-bool is_vidset() { return program_current() == PROGRAM_VIDSET; }
-
-bool announces_colour()
-{
-    switch (program_current()) {
-    case PROGRAM_TUNOVA_SET:
-    case PROGRAM_FM_RADIO:
-    case PROGRAM_FM_SETTINGS:
-    case PROGRAM_VIDSET:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void set_text(char (&field)[256], std::string_view value)
 {
     size_t n = value.size() < sizeof field ? value.size() : sizeof field - 1;
@@ -87,7 +71,7 @@ void apply_font_color(std::string_view line, size_t after_key)
         puts(" text color str cache_str1 is NULL!");
         return;
     }
-    if (announces_colour())
+    if (program_policy().announces_colour)
         puts("parse color string!");
     SDL_Color *colour = parse_color_string(std::string(line.substr(quote + 1)).c_str());
     if (colour) {
@@ -159,7 +143,7 @@ void apply_line(std::string_view line)
             sys_vol = number_after_last_space(line);
             break;
         }
-        if (is_vidset())
+        if (program_policy().reports_settings)
             report(k.setting);
         return;
     }
@@ -186,7 +170,7 @@ void sys_parse_settings(const char *text, size_t len)
     for (;;) {
         const void *nl = start < len ? memchr(text + start, '\n', len - start) : nullptr;
         if (!nl) {
-            if (is_vidset())
+            if (program_policy().reports_settings)
                 puts("tmp_buf is NULL!");
             apply_line(std::string_view(text + start, len - start));
             return;
@@ -199,7 +183,7 @@ void sys_parse_settings(const char *text, size_t len)
 
 void sys_init()
 {
-    if (!is_vidset() && dmenu_check_crc_file(DMENU_INI) != 0) {
+    if (program_policy().checks_settings && dmenu_check_crc_file(DMENU_INI) != 0) {
         set_defaults();
         return;
     }

@@ -97,8 +97,7 @@ int sound_file_path(char *path, size_t size, const char *dir, int index)
 
 void sound_init()
 {
-    int rate = program_current() == PROGRAM_VIDSET ? 44100 : 22050;
-    if (Mix_OpenAudio(rate, AUDIO_S16LSB, 2, 1024) < 0)
+    if (Mix_OpenAudio(program_policy().key_sound_rate, AUDIO_S16LSB, 2, 1024) < 0)
         printf("Can't initialize Sounds.");
     puts("Sound Init Ok");
     for (int i = 1; i <= 3; i++) {
@@ -286,7 +285,7 @@ SDL_Surface *load_image(const char *path)
     }
     if (!converted) {
         printf("failed load to %s\n", path);
-        if (program_current() == PROGRAM_TUNOVA_SET)
+        if (program_policy().missing_picture_ends_program)
             exit(1);
     }
     return converted;

@@ -79,8 +79,9 @@ const LoadStep kLoadOrder[] = {
 
 FILE *open_table(const char *file)
 {
-    const char *dir = program_current() == PROGRAM_TUNOVA_SET ? "./table/"
-                                                               : "/usr/local/apps/tunova/table/";
+    const char *dir = program_policy().code_table_dir;
+    if (!dir)
+        return nullptr;
     return kc_fopen((std::string(dir) + file).c_str(), "rb");
 }
 

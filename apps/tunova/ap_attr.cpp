@@ -77,7 +77,7 @@ int WriteApAttr(const char *path)
     if (!ap_attr)
         return -1;
     ApAttr record = *ap_attr;
-    if (program_current() == PROGRAM_TUNOVA)
+    if (program_policy().saves_current_volume)
         record.vol = ap_get_cur_vol();
     unsigned char out[ATTR_SIZE];
     store_le(out, record);
