@@ -3,6 +3,7 @@
 #include "display_power.h"
 #include "kernel_controls.h"
 #include "program.h"
+#include "regular_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -80,7 +81,7 @@ int battery_gauge_split(int reading)
 int battery_init()
 {
     battery_deinit();
-    fp = kc_fopen(BATTERY, "rb");
+    fp = fopen_regular_file(BATTERY);
     if (!fp) {
         puts("can not open /proc/jz/battery!");
         return -1;

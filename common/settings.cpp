@@ -3,6 +3,7 @@
 #include "crc.h"
 #include "kernel_controls.h"
 #include "program.h"
+#include "regular_file.h"
 
 #include <climits>
 #include <cstdio>
@@ -188,27 +189,13 @@ void sys_init()
         return;
     }
     set_defaults();
-    FILE *f = kc_fopen(DMENU_INI, "rb");
-    if (!f)
-        return;
-    long size = -1;
-    if (fseek(f, 0, SEEK_END) == 0)
-        size = ftell(f);
-    if (size <= 0 || fseek(f, 0, SEEK_SET) != 0) {
-        fclose(f);
-        return;
-    }
-    char *buf = static_cast<char *>(malloc(size_t(size)));
-    if (!buf) {
-        puts("malloc failed!");
-        fclose(f);
-        return;
-    }
-    size_t got = fread(buf, 1, size_t(size), f);
-    fclose(f);
     // A file that cannot be read whole keeps the defaults.
-    if (got == size_t(size))
-        sys_parse_settings(buf, got);
+    char *buf = nullptr;
+    long size = read_regular_file(DMENU_INI, &buf);
+    if (size == READ_FILE_NO_MEMORY)
+        puts("malloc failed!");
+    if (size > 0)
+        sys_parse_settings(buf, size_t(size));
     free(buf);
 }
 
@@ -270,11 +257,11 @@ int get_sys_language()
 {
     if (dmenu_check_crc_file(DMENU_INI) != 0)
         return LANG_CHINESE;
-    FILE *f = kc_fopen(DMENU_INI, "rb");
-    if (!f)
+    int fd = open_regular_file(DMENU_INI);
+    if (fd < 0)
         return LANG_CHINESE;
     char buf[LANGUAGE_BYTES] = {};
-    size_t got = fread(buf, 1, sizeof buf, f);
-    fclose(f);
-    return sys_parse_language(buf, got);
+    ssize_t got = read_up_to(fd, buf, sizeof buf);
+    kc_close(fd);
+    return sys_parse_language(buf, got > 0 ? size_t(got) : 0);
 }
