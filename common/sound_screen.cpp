@@ -22,6 +22,11 @@ constexpr int FONT_SIZE = 15;
 
 const char *const SOUND_FILES[SOUND_EFFECT_COUNT] = {nullptr, "2.wav", "3.wav", "4.wav", nullptr, nullptr};
 
+// Whether sound_init opened the audio device. SDL_mixer must not be halted or
+// closed otherwise: after an earlier open and close it keeps its channel
+// count but not its channels.
+bool audio_opened = false;
+
 // x of a text `width` pixels wide centred across the screen.
 int centred_x(int width) { return (SCREEN_WIDTH - width) / 2; }
 
@@ -118,7 +123,8 @@ int sound_file_path(char *path, size_t size, const char *dir, int index)
 
 void sound_init()
 {
-    if (Mix_OpenAudio(program_policy().key_sound_rate, AUDIO_S16LSB, 2, 1024) < 0)
+    audio_opened = Mix_OpenAudio(program_policy().key_sound_rate, AUDIO_S16LSB, 2, 1024) == 0;
+    if (!audio_opened)
         printf("Can't initialize Sounds.");
     puts("Sound Init Ok");
     for (int i = 1; i <= 3; i++) {
@@ -141,13 +147,16 @@ void sound_out(int index)
 void sound_deinit()
 {
     printf("De-initializing");
-    Mix_HaltChannel(-1);
+    if (audio_opened)
+        Mix_HaltChannel(-1);
     for (Mix_Chunk *&chunk : sound_effects) {
         if (chunk)
             Mix_FreeChunk(chunk);
         chunk = nullptr;
     }
-    Mix_CloseAudio();
+    if (audio_opened)
+        Mix_CloseAudio();
+    audio_opened = false;
 }
 
 // ---- Radio kit ----

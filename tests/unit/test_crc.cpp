@@ -1,5 +1,6 @@
 #include "crc.h"
 #include "kernel_controls.h"
+#include "special_files.h"
 #include "test_board.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,41 @@ TEST(Crc, MissingFilesFailQuietly)
     EXPECT_FALSE(board.exists(ATTR));
     out = captured_stdout([] { EXPECT_EQ(check_file_crc(ATTR), 0); });
     EXPECT_EQ(out, "CRC file open error!\n");
+}
+
+TEST(Crc, SpecialFilesAreNoFiles)
+{
+    const std::string ini = "[Theme] \"zova_en\"\n";
+    for (Special kind : EVERY_SPECIAL) {
+        SCOPED_TRACE(special_name(kind));
+        TestBoard board;
+        ReadDeadline deadline;
+        {
+            SpecialFile planted(board, ATTR, kind, sealed("abc"));
+            std::string out = captured_stdout([] {
+                EXPECT_EQ(check_crc_file(ATTR), -1);
+                add_crc_file(ATTR);
+            });
+            EXPECT_EQ(out, "");
+            EXPECT_TRUE(board.exists(ATTR));  // not deleted as damaged
+            out = captured_stdout([] { EXPECT_EQ(check_file_crc(ATTR), 0); });
+            EXPECT_EQ(out, "CRC file open error!\n");
+        }
+        {
+            board.write(DMENU_CRC, le32(reference_crc(ini)));
+            SpecialFile planted(board, DMENU, kind, ini);
+            EXPECT_EQ(captured_stdout([] { EXPECT_EQ(dmenu_check_crc_file(DMENU), -1); }), "");
+            EXPECT_EQ(captured_stdout([] { EXPECT_EQ(check_file_crc_new(DMENU, DMENU_CRC), 0); }),
+                      "CRC file open error!\n");
+        }
+        {
+            board.write(DMENU, ini);
+            SpecialFile planted(board, DMENU_CRC, kind, le32(reference_crc(ini)));
+            std::string out = captured_stdout([] { EXPECT_EQ(dmenu_check_crc_file(DMENU), -1); });
+            EXPECT_EQ(out, "CRC file open error!\nDMENU CRC ERROR!\n");
+            EXPECT_TRUE(board.exists(DMENU_CRC));  // only a checksum file of the wrong size goes
+        }
+    }
 }
 
 TEST(Crc, LauncherSettingsAgainstTheirChecksumFile)
