@@ -317,7 +317,12 @@ int save_sealed_file(const char *filename, const void *content, size_t size)
 
     std::string target = filename;
     std::string temporary = target + ".tmp";
-    int fd = kc_open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The temporary name is fixed, so whatever sits there (left by a power
+    // cut, or planted) goes first; the file is then made new, never opened
+    // through a link: a link planted there would have had its target
+    // overwritten.
+    kc_unlink(temporary.c_str());
+    int fd = kc_open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return -1;
     bool written = write_all(fd, static_cast<const unsigned char *>(content), size) &&

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <string>
@@ -250,6 +251,56 @@ TEST(Crc, SealedSaveWritesTheSameLayoutAsTheInPlaceForm)
 
     ASSERT_EQ(save_sealed_file(ATTR, nullptr, 0), 0);
     EXPECT_EQ(board.read(ATTR), std::string(4, '\0'));
+}
+
+TEST(Crc, SealedSaveNeverWritesThroughALink)
+{
+    const std::string tmp = std::string(ATTR) + ".tmp";
+    const std::string victim = "/usr/etc/victim.ini";
+    enum Planted { NOTHING, STALE_FILE, LINK_TO_VICTIM, DANGLING_LINK, FOLDER };
+    struct Case {
+        const char *name;
+        Planted at_tmp;
+        bool target_is_link;  // the target itself links to the victim
+        int result;
+    } cases[] = {
+        {"stale temporary file", STALE_FILE, false, 0},
+        {"link at the temporary name", LINK_TO_VICTIM, false, 0},
+        {"dangling link at the temporary name", DANGLING_LINK, false, 0},
+        {"folder at the temporary name", FOLDER, false, -1},
+        {"target is a link", NOTHING, true, 0},
+        {"both are links", LINK_TO_VICTIM, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBoard board;
+        board.write(victim, "precious");
+        board.write(ATTR, "old");
+        switch (c.at_tmp) {
+        case NOTHING: break;
+        case STALE_FILE: board.write(tmp, "half a record"); break;
+        case LINK_TO_VICTIM: symlink(board.path(victim).c_str(), board.path(tmp).c_str()); break;
+        case DANGLING_LINK: symlink(board.path("/usr/etc/made.ini").c_str(), board.path(tmp).c_str()); break;
+        case FOLDER: mkdir(board.path(tmp).c_str(), 0755); break;
+        }
+        if (c.target_is_link) {
+            board.remove(ATTR);
+            symlink(board.path(victim).c_str(), board.path(ATTR).c_str());
+        }
+        EXPECT_EQ(save_sealed_file(ATTR, "new", 3), c.result);
+        EXPECT_EQ(board.read(victim), "precious");
+        EXPECT_FALSE(board.exists("/usr/etc/made.ini"));
+        struct stat st;
+        ASSERT_EQ(lstat(board.path(ATTR).c_str(), &st), 0);
+        if (c.result == 0) {
+            // The link itself is replaced by the sealed file.
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(board.read(ATTR), sealed("new"));
+            EXPECT_NE(lstat(board.path(tmp).c_str(), &st), 0);
+        } else {
+            EXPECT_EQ(board.read(ATTR), "old");
+        }
+    }
 }
 
 TEST(Crc, SealedSaveIntoAMissingDirectoryFails)
