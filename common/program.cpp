@@ -2,7 +2,7 @@
 
 namespace {
 
-const char *const PLAYER_TABLES = "/usr/local/apps/tunova/table/";
+constexpr const char *PLAYER_TABLES = "/usr/local/apps/tunova/table/";
 
 constexpr bool Y = true;
 constexpr bool N = false;
