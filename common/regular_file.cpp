@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 int open_regular_file(const char *path, int flags)
 {
@@ -39,7 +38,7 @@ ssize_t read_up_to(int fd, void *buf, size_t size)
 {
     size_t got = 0;
     while (got < size) {
-        ssize_t n = read(fd, static_cast<char *>(buf) + got, size - got);
+        ssize_t n = kc_read(fd, static_cast<char *>(buf) + got, size - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
