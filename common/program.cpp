@@ -49,14 +49,9 @@ const ProgramPolicy *current = &POLICIES[PROGRAM_NONE];
 
 }  // namespace
 
-const ProgramPolicy &program_policy_of(ProgramId id)
-{
-    return id >= PROGRAM_NONE && id <= PROGRAM_FLASHPUT ? POLICIES[id] : POLICIES[PROGRAM_NONE];
-}
-
 void program_select(ProgramId id)
 {
-    current = &program_policy_of(id);
+    current = &POLICIES[id >= PROGRAM_NONE && id <= PROGRAM_FLASHPUT ? id : PROGRAM_NONE];
     settings_program_selected();
     display_power_program_selected();
     battery_volume_program_selected();

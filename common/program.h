@@ -63,8 +63,6 @@ void program_select(ProgramId id);
 ProgramId program_current();
 // The policy of the program selected last (PROGRAM_NONE's before any).
 const ProgramPolicy &program_policy();
-// The row of any program.
-const ProgramPolicy &program_policy_of(ProgramId id);
 
 // Each module's start values for the program just selected.
 void settings_program_selected();
