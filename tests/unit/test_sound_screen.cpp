@@ -222,9 +222,8 @@ TEST(SoundScreen, ASecondRunWithoutAnAudioDeviceEndsCleanly)
     TestBoard board;
     WorkingDirectory at_root(board.root());
     board.write(std::string("/") + DEFAULT_SOUNDS + "2.wav", wav_file());
-    std::string out;
     int status = -1;
-    out = captured_stdout([&] {
+    std::string out = captured_stdout([&] {
         status = exit_status_of([] {
             program_select(PROGRAM_TUNOVA_SET);
             sound_init();
