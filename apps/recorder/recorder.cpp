@@ -8,7 +8,6 @@
 #include "sound_screen.h"
 #include "wav_file.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 int audio_fd = -1;
 int RECORD_BYTES_PER_SEC = 176400;
@@ -139,7 +139,7 @@ int init_video()
 {
     if (SDL_Init(SDL_INIT_VIDEO) < 0 || TTF_Init() < 0)
         return -1;
-    font = TTF_OpenFont(kc_path(FONT_PATH).c_str(), FONT_SIZE);
+    font = load_font(FONT_PATH, FONT_SIZE);
     if (!font)
         return -1;
     SDL_ShowCursor(0);
@@ -166,7 +166,7 @@ int init_video()
 int load_images()
 {
     for (int i = 0; i < PICTURE_COUNT; ++i) {
-        pictures[i] = IMG_Load(kc_path(PICTURE_FILES[i]).c_str());
+        pictures[i] = load_picture_file(PICTURE_FILES[i]);
         if (!pictures[i])
             return -1;
     }
@@ -175,12 +175,13 @@ int load_images()
 
 int find_record_name(char *buffer)
 {
+    // A name is taken by whatever stands there; looking never opens it (a
+    // FIFO planted there would hold the open).
     for (int n = 0; n <= RECORD_LAST_NUMBER; ++n) {
         snprintf(buffer, RECORD_NAME_SIZE, "%s%08d.wav", RECORD_PREFIX, n);
-        FILE *f = kc_fopen(buffer, "r");
-        if (!f)
+        struct stat st;
+        if (kc_stat(buffer, &st) != 0)
             return 0;
-        fclose(f);
     }
     buffer[0] = '\0';
     return -1;

@@ -4,10 +4,10 @@
 #include "event_poll.h"
 #include "kernel_controls.h"
 #include "program.h"
+#include "regular_file.h"
 #include "settings.h"
 #include "sound_screen.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cerrno>
@@ -75,7 +75,7 @@ int scaled(double scale, int design) { return int(scale * design); }
 
 SDL_Surface *load_picture(const char *path, bool translucent)
 {
-    SDL_Surface *s = IMG_Load(kc_path(path).c_str());
+    SDL_Surface *s = load_picture_file(path);
     if (s && translucent)
         SDL_SetAlpha(s, SDL_SRCALPHA, PICTURE_ALPHA);
     return s;
@@ -136,13 +136,13 @@ int text_language = 1;
 
 int read_language(const char *path)
 {
-    FILE *f = kc_fopen(path, "rb");
-    if (!f)
+    int fd = open_regular_file(path);
+    if (fd < 0)
         return LANG_ENGLISH;
     char head[128] = {};
-    size_t got = fread(head, 1, sizeof head, f);
-    fclose(f);
-    int language = sys_theme_language(head, got);
+    ssize_t got = read_up_to(fd, head, sizeof head);
+    kc_close(fd);
+    int language = got > 0 ? sys_theme_language(head, size_t(got)) : -1;
     return language < 0 ? LANG_ENGLISH : language;
 }
 
@@ -151,12 +151,14 @@ void load_settings()
     cfg_init_config_file_struct(&cf);
     printf("vidset: config file %s\n", CONFIG_FILE);
     if (cfg_check_config_file(CONFIG_FILE) != 0) {
-        FILE *f = kc_fopen(CONFIG_FILE, "wb");
-        if (!f) {
+        // Without blocking: a FIFO planted there fails like any other
+        // file that cannot be made.
+        int fd = kc_open(CONFIG_FILE, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0) {
             cfg_free_config_file_struct(&cf);
             fail_start("creat the config file fail");
         }
-        fclose(f);
+        kc_close(fd);
         menu_items[0].cur_set = 2;
         cfg_add_key(&cf, "Displaymode", "FULL SCREEN");
         cfg_add_key(&cf, "LastPlayPos", "1");
@@ -243,7 +245,7 @@ int vidset_start()
         fail_start("SDL_Init fail");
     if (TTF_Init() < 0)
         fail_start("TTF_Init fail");
-    font = TTF_OpenFont(kc_path(FONT_PATH).c_str(), FONT_SIZE);
+    font = load_font(FONT_PATH, FONT_SIZE);
     if (!font)
         fail_start("TTF  font open fail");
     SDL_ShowCursor(0);

@@ -6,6 +6,7 @@
 #include "board.h"
 #include "sdl_events.h"
 #include "sound_screen.h"
+#include "special_files.h"
 #include "test_board.h"
 
 #include <SDL.h>
@@ -582,4 +583,28 @@ TEST(Recorder, TheBuildsPicturesFitThePage)
     EXPECT_LE(105 + 272 + knob->w / 2, 110 + bar->w);
     for (SDL_Surface *s : {background, bar, knob})
         SDL_FreeSurface(s);
+}
+
+TEST(Recorder, SpecialFilesAtItsPathsAreNeverOpened)
+{
+    for (Special kind : EVERY_SPECIAL) {
+        SCOPED_TRACE(special_name(kind));
+        ReadDeadline deadline;
+        {
+            // Whatever stands at a name takes its number.
+            TestBoard board;
+            prepare(board);
+            SpecialFile planted(board, record_path(0), kind);
+            ProgramRun run = run_with_keys(board, {SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT});
+            EXPECT_EQ(run.status, 0);
+            expect_recording(board, 1, RECORD_BLOCK);
+        }
+        // A picture that is no file: the program ends at start.
+        TestBoard board;
+        prepare(board);
+        SpecialFile planted(board, std::string(RECORDER_DIR) + "/res/circle.png", kind);
+        ProgramRun run = run_with_keys(board, {SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_FALSE(board.exists(record_path(0)));
+    }
 }

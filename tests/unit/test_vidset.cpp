@@ -6,6 +6,7 @@
 #include "board.h"
 #include "sdl_events.h"
 #include "sound_screen.h"
+#include "special_files.h"
 #include "test_board.h"
 
 #include <SDL.h>
@@ -409,5 +410,35 @@ TEST(Vidset, TheBuildsPicturesFitThePage)
         EXPECT_EQ(s->h, p.h) << p.name;
         EXPECT_NE(s->format->Amask, 0u) << p.name << " lies over the page";
         SDL_FreeSurface(s);
+    }
+}
+
+TEST(Vidset, SpecialFilesAtItsPathsReadAsNoFile)
+{
+    for (Special kind : EVERY_SPECIAL) {
+        SCOPED_TRACE(special_name(kind));
+        ReadDeadline deadline;
+        {
+            // The launcher's file: the language of a missing one.
+            TestBoard board;
+            prepare(board, nullptr);
+            SpecialFile planted(board, "/usr/etc/dmenu/dmenu.ini", kind, "Theme = \"zova_rus\"\n");
+            EXPECT_EQ(read_language("/usr/etc/dmenu/dmenu.ini"), 1);
+        }
+        // The settings file is never read: the program ends as when the
+        // file cannot be created (nothing takes what would be written), or,
+        // where a writer holds a FIFO open, starts with the defaults and
+        // saves a file in the planted one's place.
+        TestBoard board;
+        prepare(board);
+        SpecialFile planted(board, CONF, kind, "Displaymode=REAL SIZE\n");
+        ProgramRun run = run_in_child(board);
+        EXPECT_EQ(run.status, 0);
+        bool held = kind == Special::held_fifo || kind == Special::link_to_held_fifo;
+        if (held) {
+            EXPECT_EQ(board.read(CONF), "Displaymode=FULL SCREEN\nLastPlayPos=0\nVolume=45\n");
+        } else {
+            EXPECT_NE(run.out.find("creat the config file fail\n"), std::string::npos) << run.out;
+        }
     }
 }
