@@ -10,7 +10,6 @@
 
 #include <SDL_ttf.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
