@@ -197,6 +197,16 @@ ProgramRun run_with_keys(const TestBoard &board, const std::vector<SDLKey> &keys
     });
 }
 
+// The program's video and pictures, loaded from its folder, for the tests
+// that draw pages or record without its loops.
+bool start_page(const TestBoard &board)
+{
+    char cwd[4096] = "";
+    bool ok = getcwd(cwd, sizeof cwd) && chdir(board.path(RECORDER_DIR).c_str()) == 0 && init_video() == 0 &&
+              load_images() == 0;
+    return chdir(cwd) == 0 && ok;
+}
+
 bool in_log(const TestBoard &board, const char *log, const std::string &text)
 {
     return board.read(log).find(text) != std::string::npos;
@@ -261,12 +271,7 @@ TEST(Recorder, ThePageShowsNameTimesIconAndKnobInTheirPlaces)
 {
     TestBoard board;
     prepare(board);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(board.path(RECORDER_DIR).c_str()), 0);
-    ASSERT_EQ(init_video(), 0);
-    ASSERT_EQ(load_images(), 0);
-    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_TRUE(start_page(board));
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->w, 480);
     EXPECT_EQ(screen->h, 272);
@@ -413,6 +418,21 @@ TEST(Recorder, ARecordingEndsByItselfAt298Seconds)
     uint32_t limit = 298 * SECOND;
     expect_recording(board, 0, (limit + RECORD_BLOCK - 1) / RECORD_BLOCK * RECORD_BLOCK);
     EXPECT_FALSE(board.exists(record_path(1)));
+}
+
+TEST(Recorder, TheLastSecondShownIs298)
+{
+    TestBoard board;
+    prepare(board);
+    Font font(board);
+    ASSERT_TRUE(start_page(board));
+    EXPECT_EQ(record_wav(record_path(0).c_str()), 1) << "the program stays";
+    // The page as the recording left it.
+    EXPECT_TRUE(shows_text(font.font, "00:04:58", 85, 177));
+    EXPECT_EQ(pixel(377, 194), colour(KNOB)) << "105 + 298 x 272 / 297";
+    EXPECT_EQ(pixel(81, 188), colour(PLACES[4].colour)) << "the pause icon";
+    EXPECT_EQ(audio_fd, -1) << "the device is closed";
+    recorder_deinit();
 }
 
 TEST(Recorder, EveryEndOfARecordingLeavesACompleteFile)
