@@ -23,12 +23,19 @@ count_ctest() {  # adds a ctest log's totals
 }
 
 build() {
-  cmake --preset "$1" > "build/build-$1.log" 2>&1 && cmake --build --preset "$1" -j "$jobs" >> "build/build-$1.log" 2>&1 \
+  # A build folder of another generator is configured afresh.
+  local fresh=()
+  if [ -f "build/$1/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "build/$1/CMakeCache.txt"; then
+    fresh=(--fresh)
+  fi
+  cmake --preset "$1" "${fresh[@]}" > "build/build-$1.log" 2>&1 \
+    && cmake --build --preset "$1" -j "$jobs" >> "build/build-$1.log" 2>&1 \
     || { tail -60 "build/build-$1.log"; echo "build of preset $1 failed"; return 1; }
 }
 
 mkdir -p build
 for preset in fuzz asan host tsan mipsel; do
+  start=$SECONDS
   if [ "$preset" = mipsel ] && ! bash tools/make-sysroot.sh; then
     echo "the device sysroot could not be made"; failed=$((failed + 1)); continue
   fi
@@ -43,6 +50,7 @@ for preset in fuzz asan host tsan mipsel; do
       ctest --preset "$preset" -j "$jobs" 2>&1 | tee "build/ctest-$preset.log"
       count_ctest "build/ctest-$preset.log" ;;
   esac
+  echo "== $preset: $((SECONDS - start)) s"
 done
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
