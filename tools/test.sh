@@ -2,7 +2,8 @@
 # Installs what is missing, builds every preset that CI checks and runs all
 # tests: fuzz targets for a bounded time, the tests under ASan+UBSan, the host
 # tests, the tests of threaded code under ThreadSanitizer, and the device
-# build's tests under qemu-mipsel (its sysroot is made when missing). Ends
+# build's tests under qemu-mipsel (its sysroot is made when missing, while
+# the other presets build). Ends
 # with one "N passed, N failed" line over everything.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -34,9 +35,20 @@ build() {
 }
 
 mkdir -p build
+# The device sysroot is fetched while the other presets build.
+bash tools/make-sysroot.sh > build/sysroot.log 2>&1 &
+sysroot_pid=$!
+trap '[ -z "$sysroot_pid" ] || kill "$sysroot_pid" 2> /dev/null' EXIT
+sysroot_ready() {  # waits for the fetch to end; its status
+  local status=0
+  wait "$sysroot_pid" || status=$?
+  sysroot_pid=
+  return "$status"
+}
 for preset in fuzz asan host tsan mipsel; do
   start=$SECONDS
-  if [ "$preset" = mipsel ] && ! bash tools/make-sysroot.sh; then
+  if [ "$preset" = mipsel ] && ! sysroot_ready; then
+    cat build/sysroot.log
     echo "the device sysroot could not be made"; failed=$((failed + 1)); continue
   fi
   if ! build "$preset"; then failed=$((failed + 1)); continue; fi
@@ -47,8 +59,12 @@ for preset in fuzz asan host tsan mipsel; do
       ctest --preset tsan -j "$jobs" -L threaded 2>&1 | tee build/ctest-tsan.log
       count_ctest build/ctest-tsan.log ;;
     *)
-      ctest --preset "$preset" -j "$jobs" 2>&1 | tee "build/ctest-$preset.log"
-      count_ctest "build/ctest-$preset.log" ;;
+      ctest --preset "$preset" -j "$jobs" -LE e2e 2>&1 | tee "build/ctest-$preset.log"
+      count_ctest "build/ctest-$preset.log"
+      # The end-to-end runs mostly wait (for a window, the engine, the
+      # music): twice as many of them side by side as there are cores.
+      ctest --preset "$preset" -j $((2 * jobs)) -L e2e 2>&1 | tee "build/ctest-$preset-e2e.log"
+      count_ctest "build/ctest-$preset-e2e.log" ;;
   esac
   echo "== $preset: $((SECONDS - start)) s"
 done
