@@ -3,8 +3,8 @@
 # tests: fuzz targets for a bounded time, the tests under ASan+UBSan, the host
 # tests, the tests of threaded code under ThreadSanitizer, and the device
 # build's tests under qemu-mipsel (its sysroot is made when missing, while
-# the other presets build). Ends
-# with one "N passed, N failed" line over everything.
+# the other presets build). Ends with one "N passed, N failed" line over
+# everything.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh || exit 1
