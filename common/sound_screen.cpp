@@ -284,17 +284,17 @@ SDL_Surface *load_image(const char *path)
         converted = SDL_DisplayFormatAlpha(loaded);
         SDL_FreeSurface(loaded);
     }
-    if (!converted) {
+    // A picture that cannot be loaded is not drawn; the program goes on.
+    if (!converted)
         printf("failed load to %s\n", path);
-        if (program_current() == PROGRAM_TUNOVA_SET)
-            exit(1);
-    }
     return converted;
 }
 
 int player_video_init(SDL_Surface **cache)
 {
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
+    // Without SDL's timer subsystem, whose thread wakes every millisecond:
+    // the programs' timers are the suite's own (suite_timer.h).
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         puts("sdl init failed!");
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;

@@ -182,12 +182,11 @@ struct KeyLoop {
     }
 
     // Until when the loop may wait for an event: the next redraw, or the
-    // dimming of a lit screen.
-    Uint32 wait_deadline(Uint32 redraw_time, bool redraw_now) const
+    // dimming of a lit screen; briefly while a seek key is held.
+    Uint32 wait_deadline(Uint32 redraw_time) const
     {
-        Uint32 now = SDL_GetTicks();
-        if (redraw_now || key_long_press)
-            return now;
+        if (key_long_press)
+            return SDL_GetTicks() + EVENT_POLL_HELD_KEY_MS;
         Uint32 deadline = redraw_time;
         Uint32 dim_at = idle.bklight_time + 1;  // dimmed once the tick is passed
         if (idle.delay_time > 0 && ap_get_dim_flag() == 0 && Sint32(dim_at - deadline) < 0)
@@ -419,18 +418,21 @@ void ap_main_loop()
             isStop = 1;
             redraw_now = true;
         }
-        SDL_Event event;
-        if (poll_event_until(&event, loop.wait_deadline(redraw_time, redraw_now)))
-            redraw_now |= loop.handle(event);
+        // A change is shown before the loop waits again; time and lyrics
+        // move on at the 500 ms redraw, a held seek key on every pass.
         now = SDL_GetTicks();
-        loop.idle.on_pass(now);
-        if (loop.leave)
-            return;
         if (redraw_now || key_long_press || tick_reached(now, redraw_time)) {
             draw_ap_cartoon(screen);
             redraw_time = now + AP_POLL_INTERVAL_MS;
             redraw_now = false;
         }
+        SDL_Event event;
+        if (poll_event_until(&event, loop.wait_deadline(redraw_time)))
+            redraw_now = loop.handle(event);
+        now = SDL_GetTicks();
+        loop.idle.on_pass(now);
+        if (loop.leave)
+            return;
     }
 }
 

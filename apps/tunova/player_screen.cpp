@@ -206,7 +206,9 @@ int ap_shown_position(int pos, int len, int last, int seeking)
 {
     if (pos > len)
         pos = len;
-    if (!seeking && (pos - last > 5 || last - pos > 5))
+    // In 64 bits: the difference of two ints need not fit one.
+    long long jump = static_cast<long long>(pos) - last;
+    if (!seeking && (jump > 5 || jump < -5))
         pos = last;
     return pos;
 }

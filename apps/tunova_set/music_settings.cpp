@@ -278,6 +278,8 @@ void set_main_menu()
 
 void set_deinit_all()
 {
+    // The leave key's click switched the amplifier on: it is left off.
+    sys_set_vol(0);
     stop_flush_screen();
     // Sealed with its checksum as it is written, so no add_crc_file here.
     WriteApAttr(AP_ATTR_FILE);
