@@ -43,8 +43,9 @@ void run_timers()
         for (auto t = timers.begin(); t != timers.end(); ++t)
             if (t->due < next->due)
                 next = t;
-        if (Clock::now() < next->due) {
-            changed.wait_until(hold, next->due);
+        const Clock::time_point due_at = next->due;  // the timer may go while we wait
+        if (Clock::now() < due_at) {
+            changed.wait_until(hold, due_at);
             continue;  // the list may have changed meanwhile
         }
         Timer due = *next;

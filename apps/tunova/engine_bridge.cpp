@@ -190,7 +190,8 @@ struct EngineOutput {
     }
 
     // While paused: sleeps a little or until woken; true when the engine
-    // has closed its output meanwhile.
+    // has closed its output meanwhile (a track may end, or the engine die,
+    // before the player counts as playing).
     bool closed_while_paused() const
     {
         pollfd p[2] = {{fd, 0, 0}, {stop_pipe[0], POLLIN, 0}};
@@ -236,16 +237,14 @@ void *mp_reader_thread(void *arg)
     size_t n = 0;            // characters of the current piece in mp_line_buf
     bool line_start = true;  // the current piece begins a line
     bool closed = false;     // the engine closed its output
+    bool gone = false;       // ... and its last lines are read whatever the state
     while (mp_thread_run) {
-        if (n == 0 && !getIsPlaying()) {
-            if (out.closed_while_paused()) {
-                closed = true;
-                break;
-            }
+        if (!gone && n == 0 && !getIsPlaying()) {
+            gone = out.closed_while_paused();
             continue;
         }
         int r = out.fill();
-        if (r < 0 || (r > 0 && n == 0 && !getIsPlaying()))
+        if (r < 0 || (!gone && r > 0 && n == 0 && !getIsPlaying()))
             continue;  // nothing yet, or paused meanwhile: the line waits
         if (r == 0 && n == 0) {
             closed = true;

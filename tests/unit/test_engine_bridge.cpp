@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -165,6 +166,11 @@ TEST(EngineOutput, AnswersAreReadAtTheirFixedPlacesAndTruncated)
         {"ANS_TIME_POSITION=abc\n", 0, -1},
         {"ANS_TIME_POSITION=1e30\n", 0, -1},   // too large for the seconds: unparsable
         {"ANS_TIME_POSITION=nan\n", 0, -1},
+        // Limited to what a track can be.
+        {"ANS_TIME_POSITION=-2147483000\n", 0, -1},
+        {"ANS_TIME_POSITION=-7\n", 0, -1},
+        {"ANS_LENGTH=2147483000\n", -1, MP_MAX_SECONDS},
+        {"ANS_LENGTH=359999.9\n", -1, MP_MAX_SECONDS},
         {"ANS_TIME_POSITION", 0, -1},
         {"ANS_LENGTH=245.62\n", -1, 245},
         {"Ans_Length=10.00\n", -1, 10},
@@ -221,10 +227,12 @@ TEST_F(EngineBridge, RealEngineAnswersSeeksPausesAndEndsTheTrack)
     EXPECT_EQ(mp_exit_flag, 0);
     EXPECT_EQ(change_flag, 0);
 
-    // Resumed, it plays to its end: the next track is chosen.
+    // Resumed, it plays to its end: the next track is chosen. The reader
+    // sets the exit flag before it chooses the track (the player acts on the
+    // choice and must find the flag set): the choice is what to wait for.
     mpSendCmd("\npausing pause\n");
-    EXPECT_TRUE(eventually([] { return mp_exit_flag == 1; }));
-    EXPECT_EQ(change_flag, 1);
+    EXPECT_TRUE(eventually([] { return change_flag == 1; }));
+    EXPECT_EQ(mp_exit_flag, 1);
     EXPECT_EQ(get_cur_index(), 1);
 
     EXPECT_EQ(mpClose(), -1);
@@ -293,8 +301,8 @@ TEST_F(EngineBridge, CommandsArriveWholeAndQuitOnlyWhenTheEngineStays)
     board_.remove("/engine/commands");
     ASSERT_EQ(open_engine(), 1);
     mpSendCmd("finish\n");
-    EXPECT_TRUE(eventually([] { return mp_exit_flag == 1; }));
-    EXPECT_EQ(change_flag, 1);
+    EXPECT_TRUE(eventually([] { return change_flag == 1; }));
+    EXPECT_EQ(mp_exit_flag, 1);
     EXPECT_EQ(get_cur_index(), 1);
     mpClose();
     EXPECT_EQ(mp_exit_flag, 0);
@@ -375,20 +383,95 @@ TEST_F(EngineBridge, AnEngineThatCannotStartLeavesNothingRunning)
     }
 }
 
-TEST_F(EngineBridge, AnEngineThatDiesMidTrackIsReapedAndWritesToItFail)
+TEST_F(EngineBridge, AnEngineThatDiesMidTrackIsReportedAndWritesToItFail)
 {
     make_playlist("/mnt/sd/music/", {"a.wav", "b.wav"}, 1);
-    stand_in_engine(ANSWERING_ENGINE);
+    for (int playing : {1, 0}) {
+        SCOPED_TRACE(playing ? "playing" : "paused");
+        stand_in_engine(ANSWERING_ENGINE);
+        isPlaying = 1;
+        ASSERT_EQ(open_engine(), 1);
+        isPlaying = playing;
+        mpSendCmd("die\n");
+        // The reader sees the end of the output, even while nothing is read,
+        // and tells the player; the track is not changed.
+        EXPECT_TRUE(eventually([] { return mp_thread_id == 0; }));
+        EXPECT_EQ(mp_engine_gone, 1);
+        EXPECT_EQ(mp_exit_flag, 0);
+        EXPECT_EQ(change_flag, 0);
+        // No reader on the FIFO any more: the command fails, the player lives on.
+        EXPECT_TRUE(eventually([] { return mpSendCmd("\nget_time_pos\n") < 14; }));
+        EXPECT_EQ(mpClose(), -1);
+        EXPECT_EQ(mp_engine_gone, 0);
+    }
+}
+
+// Orphans of the engine come to this process, which can then see how they
+// ended.
+class EngineGroup : public EngineBridge {
+protected:
+    void SetUp() override
+    {
+        EngineBridge::SetUp();
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    }
+    void TearDown() override
+    {
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+        EngineBridge::TearDown();
+    }
+
+    // The pid a stand-in engine wrote into `name`.
+    pid_t pid_in(const char *name) const
+    {
+        std::string path = std::string("/engine/") + name;
+        EXPECT_TRUE(eventually([&] { return !board_.read(path).empty(); })) << name;
+        return std::atoi(board_.read(path).c_str());
+    }
+
+    // True when `pid`, a child of this process, has been killed within a
+    // second; it is reaped.
+    static bool killed_within_a_second(pid_t pid)
+    {
+        int status = 0;
+        bool ended = eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 1000);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        return ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+};
+
+TEST_F(EngineGroup, WhatTheEngineStartedEndsWithIt)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav"}, 1);
+    stand_in_engine("sleep 30 &\necho $! > \"$(dirname \"$0\")/child\"\n" + std::string(ANSWERING_ENGINE));
     isPlaying = 1;
     ASSERT_EQ(open_engine(), 1);
-    mpSendCmd("die\n");
-    // The reader sees the end of the output and ends; nothing else happens.
-    EXPECT_TRUE(eventually([] { return mp_thread_id == 0; }));
-    EXPECT_EQ(mp_exit_flag, 0);
-    EXPECT_EQ(change_flag, 0);
-    // No reader on the FIFO any more: the command fails, the player lives on.
-    EXPECT_TRUE(eventually([] { return mpSendCmd("\nget_time_pos\n") < 14; }));
+    pid_t child = pid_in("child");
+    EXPECT_NE(getpgid(child), getpgrp());  // the engine's group, not the player's
     EXPECT_EQ(mpClose(), -1);
+    EXPECT_TRUE(killed_within_a_second(child));
+}
+
+TEST_F(EngineGroup, TheEngineDiesWithThePlayer)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav"}, 1);
+    stand_in_engine("echo $$ > \"$(dirname \"$0\")/pid\"\n" + std::string(ANSWERING_ENGINE));
+    pid_t player = fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+        isPlaying = 1;
+        if (mpOpen() != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    pid_t engine = pid_in("pid");
+    kill(player, SIGKILL);
+    ASSERT_EQ(waitpid(player, nullptr, 0), player);
+    EXPECT_TRUE(killed_within_a_second(engine));
 }
 
 TEST_F(EngineBridge, AnEngineThatIgnoresEverythingIsStoppedByClose)

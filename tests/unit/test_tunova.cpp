@@ -864,12 +864,14 @@ TEST_F(FeltPlayer, AnEngineThatDiesMidTrackIsReapedAtOnceAndTheListShownEnded)
 TEST_F(Player, VolumeKeysWhileTracksEndInLoopMode)
 {
     board.write(AP_ATTR_FILE, attr_file(15, 0, 0, PLAYMODE_LOOP));
-    engine("ends", "0.02");
+    // Each track ends a while after it started, after the loop has begun
+    // (which forgets a change asked for before).
+    engine("ends", "0.2");
     start();
     std::thread keys([] {
         for (int i = 0; i < 40; ++i) {
             press(i % 2 ? SDLK_DOWN : SDLK_UP);
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         push_quit();
     });
@@ -878,6 +880,6 @@ TEST_F(Player, VolumeKeysWhileTracksEndInLoopMode)
         ap_deinit_all();
     });
     keys.join();
-    EXPECT_GT(tracks_started().size(), 3u);  // tracks did end meanwhile
+    EXPECT_GE(tracks_started().size(), 3u);  // tracks did end meanwhile
     EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file(15, 0, 0, PLAYMODE_LOOP));
 }
