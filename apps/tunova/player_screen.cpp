@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 SDL_Surface *background = nullptr;
 SDL_Surface *disc_face = nullptr;
@@ -49,6 +50,16 @@ namespace {
 int ipu_fd = -1;
 
 SDL_Color white = {255, 255, 255, 0};
+
+const char *const ELLIPSIS = "\xe2\x80\xa6";  // U+2026
+
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+int text_width(TTF_Font *font, const std::string &utf8)
+{
+    int w = 0, h = 0;
+    return font && TTF_SizeUTF8(font, utf8.c_str(), &w, &h) == 0 ? w : 0;
+}
 
 // Everything ap_ui_init loads after the background, in loading order.
 const struct {
@@ -146,10 +157,14 @@ bool draw_lyric(uint16_t *line, const SDL_Color *color, int y_one, int y_first, 
         return true;
     }
     SDL_FreeSurface(whole);
-    size_t cut = ap_lyric_split(text);
-    std::string halves[2] = {std::string(text, cut), std::string(text + cut)};
+    size_t second = 0;
+    size_t cut = ap_lyric_split(text, &second);
+    std::string halves[2] = {std::string(text, cut), std::string(text + second)};
     const int ys[2] = {y_first, y_second};
     for (int i = 0; i < 2; i++) {
+        size_t fits = ap_lyric_fit(halves[i].c_str(), main_font, AP_LYRIC_ROW_W);
+        if (fits < halves[i].size())
+            halves[i] = halves[i].substr(0, fits) + ELLIPSIS;
         SDL_Surface *half = draw_text(halves[i].c_str(), main_font, color);
         if (half) {
             draw_centred(half, ys[i], target);
@@ -213,12 +228,41 @@ int ap_shown_position(int pos, int len, int last, int seeking)
     return pos;
 }
 
-size_t ap_lyric_split(const char *utf8)
+size_t ap_lyric_split(const char *utf8, size_t *second)
 {
-    size_t cut = strlen(utf8) / 2;
-    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+    const size_t middle = strlen(utf8) / 2;
+    for (size_t at = middle; at > 0; at--)
+        if (utf8[at] == ' ') {
+            *second = at + 1;
+            return at;
+        }
+    size_t cut = middle;
+    while (cut > 0 && continuation_byte(utf8[cut]))
         cut--;
+    *second = cut;
     return cut;
+}
+
+size_t ap_lyric_fit(const char *utf8, TTF_Font *font, int max_w)
+{
+    const std::string text = utf8;
+    if (text_width(font, text) <= max_w)
+        return text.size();
+    // The widths grow with the length: the longest start that fits, by
+    // halving over the character boundaries.
+    std::vector<size_t> ends;
+    for (size_t at = 1; at < text.size(); at++)
+        if (!continuation_byte(text[at]))
+            ends.push_back(at);
+    size_t lo = 0, hi = ends.size();  // ends[0 .. lo) fit, ends[hi ..) do not
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (text_width(font, text.substr(0, ends[mid]) + ELLIPSIS) <= max_w)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo == 0 ? 0 : ends[lo - 1];
 }
 
 void ap_ui_init()

@@ -541,22 +541,30 @@ TEST(PlayerScreen, JumpsOfMoreThanFiveSecondsAreNotShownUnlessSeeking)
     }
 }
 
-TEST(PlayerScreen, LyricLinesSplitBetweenCharacters)
+TEST(PlayerScreen, LyricLinesSplitAtASpaceOrBetweenCharacters)
 {
     struct Case {
         const char *text;
-        size_t cut;
+        size_t cut, second;
     } cases[] = {
-        {"abcdef", 3},
-        {"abcdefg", 3},
-        {"\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89\xe5\x9b\x9b", 6},              // 一二三四: the middle byte begins one
-        {"\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89\xe5\x9b\x9b\xe4\xba\x94", 6},  // 一二三四五: inside the third
-        {"a\xe4\xb8\x80", 1},
-        {"", 0},
+        {"abcdef", 3, 3},
+        {"abcdefg", 3, 3},
+        {"\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89\xe5\x9b\x9b", 6, 6},              // 一二三四: the middle byte begins one
+        {"\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89\xe5\x9b\x9b\xe4\xba\x94", 6, 6},  // 一二三四五: inside the third
+        {"a\xe4\xb8\x80", 1, 1},
+        {"", 0, 0},
+        // Words stay whole: the last space at or before the middle.
+        {"Out the door before the town", 12, 13},
+        {"ab cd", 2, 3},            // the space is the middle
+        {"abcdefg hi", 5, 5},       // the only space lies after the middle
+        {" abcdefgh", 4, 4},        // a leading space does not make an empty first line
+        {"\xe4\xb8\x80 \xe4\xba\x8c\xe4\xb8\x89", 3, 4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(ap_lyric_split(c.text), c.cut);
+        size_t second = 99;
+        EXPECT_EQ(ap_lyric_split(c.text, &second), c.cut);
+        EXPECT_EQ(second, c.second);
     }
 }
 
@@ -708,6 +716,38 @@ TEST_F(Screen, ALongLyricLineTakesTwoRows)
     lrc_flag = 1;  // lyrics off
     draw(2, 100);
     EXPECT_EQ(white_rows(70, 110), 0);
+}
+
+TEST_F(Screen, ALyricTooWideForTwoRowsIsCutWithAnEllipsis)
+{
+    open_screen();
+    ASSERT_NE(main_font, nullptr);
+    auto width = [](const std::string &utf8) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(main_font, utf8.c_str(), &w, &h);
+        return w;
+    };
+    std::string words, han;
+    for (int i = 0; i < 40; i++)
+        words += "befor ";
+    for (int i = 0; i < 60; i++)
+        han += "\xe4\xb8\x80\xe4\xba\x8c";  // 一二
+    const std::string ellipsis = "\xe2\x80\xa6";
+    for (const std::string &text : {std::string("short"), words, han}) {
+        SCOPED_TRACE(text);
+        size_t fits = ap_lyric_fit(text.c_str(), main_font, AP_LYRIC_ROW_W);
+        if (width(text) <= AP_LYRIC_ROW_W) {
+            EXPECT_EQ(fits, text.size());
+            continue;
+        }
+        ASSERT_LT(fits, text.size());
+        EXPECT_NE(static_cast<unsigned char>(text[fits]) & 0xC0, 0x80u);  // at a character boundary
+        EXPECT_LE(width(text.substr(0, fits) + ellipsis), AP_LYRIC_ROW_W);
+        size_t longer = fits + 1;
+        while ((static_cast<unsigned char>(text[longer]) & 0xC0) == 0x80)
+            longer++;
+        EXPECT_GT(width(text.substr(0, longer) + ellipsis), AP_LYRIC_ROW_W);  // the longest that fits
+    }
 }
 
 // ---- The player as the user feels it ----
