@@ -27,7 +27,7 @@
 #include <SDL.h>
 
 constexpr Uint32 EVENT_POLL_NAP_MS = 10;
-constexpr Uint32 EVENT_POLL_SLICE_MS = 50;
+constexpr Uint32 EVENT_POLL_SLICE_MS = 60;
 constexpr Uint32 EVENT_POLL_HELD_KEY_MS = 10;
 
 // 1 with the next event in *event. 0 once SDL_GetTicks() has reached

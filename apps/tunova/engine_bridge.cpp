@@ -43,16 +43,18 @@ constexpr int FIFO_OPEN_RETRY_MS = 2;
 constexpr int QUIT_GRACE_MS = 1000;
 constexpr int TERM_GRACE_MS = 500;
 constexpr useconds_t READER_NAP_US = 10;
-// While the player is paused nothing is read; the reader looks this often
-// whether playing has resumed (and at once when the engine goes away).
-constexpr int READER_PAUSED_POLL_MS = 100;
+// While the player is paused nothing is read. The reader wakes when playing
+// resumes (mp_reader_wake), when the engine goes away, and at the latest
+// this often.
+constexpr int READER_PAUSED_POLL_MS = 1000;
 
 // Main thread only.
 pid_t engine_pid = -1;
 pthread_t reader;
 bool reader_started = false;
 
-// mpClose writes a byte here to end a reader waiting for output; made once.
+// A byte here wakes the reader to look at the flags again (mpClose, a
+// resume); made once.
 int stop_pipe[2] = {-1, -1};
 
 bool make_stop_pipe()
@@ -177,6 +179,8 @@ struct EngineOutput {
         int r = poll(p, 2, -1);
         if (r < 0)
             return errno == EINTR ? -1 : 0;
+        if (p[1].revents & POLLIN)
+            drain_stop_pipe();
         if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
             return -1;
         ssize_t got = read(fd, in, sizeof in);
@@ -195,7 +199,11 @@ struct EngineOutput {
     bool closed_while_paused() const
     {
         pollfd p[2] = {{fd, 0, 0}, {stop_pipe[0], POLLIN, 0}};
-        return poll(p, 2, READER_PAUSED_POLL_MS) > 0 && (p[0].revents & (POLLHUP | POLLERR));
+        if (poll(p, 2, READER_PAUSED_POLL_MS) <= 0)
+            return false;
+        if (p[1].revents & POLLIN)
+            drain_stop_pipe();
+        return (p[0].revents & (POLLHUP | POLLERR)) != 0;
     }
 };
 
@@ -357,6 +365,12 @@ int mpOpen()
     return 1;
 }
 
+void mp_reader_wake()
+{
+    if (stop_pipe[1] >= 0)
+        (void)!write(stop_pipe[1], "", 1);
+}
+
 int mpSendCmd(const char *cmd)
 {
     if (!mp_cmd_fifo || !cmd)
@@ -375,7 +389,7 @@ int mpClose()
     if (!leaving && mp_cmd_fifo)
         mpSendCmd("quit\n");
     if (reader_started) {
-        (void)!write(stop_pipe[1], "", 1);
+        mp_reader_wake();  // it sees mp_thread_run cleared
         pthread_join(reader, nullptr);
         reader_started = false;
         drain_stop_pipe();

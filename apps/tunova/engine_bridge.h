@@ -33,6 +33,9 @@ extern char mp_line_buf[MP_LINE_SIZE];  // the line last read
 // Starts the engine on the playlist's current track: 1, or 0 when it could
 // not be started (then nothing is left running).
 int mpOpen();
+// Wakes a reader that waits while the player is paused: playing again, it
+// reads at once.
+void mp_reader_wake();
 // Writes the whole command and flushes it: the number of bytes written.
 int mpSendCmd(const char *cmd);
 // Ends the connection: quit (unless the engine is leaving on its own), waits

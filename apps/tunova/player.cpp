@@ -225,6 +225,7 @@ int ap_thread_open()
         return 0;
     mpSendCmd("get_time_length\n");
     isPlaying = 1;
+    mp_reader_wake();
     isPause = 0;
     isStop = 0;
     seek_flag = 0;
@@ -266,6 +267,7 @@ void onPlay()
     isPause = 0;
     isStop = 0;
     isPlaying = 1;
+    mp_reader_wake();
     sem_post();
     printf("end onplay  isplaying = %d\n", int(isPlaying));
 }

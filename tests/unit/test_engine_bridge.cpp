@@ -324,6 +324,7 @@ TEST_F(EngineBridge, NothingIsReadWhilePaused)
     EXPECT_EQ(time_length, 0);
     isPause = 0;
     isPlaying = 1;
+    mp_reader_wake();  // as the player does when it resumes
     EXPECT_TRUE(eventually([] { return time_length == 245; }));
     mpClose();
 }
