@@ -135,6 +135,10 @@ int decode(int set, const uint8_t *data, size_t at, size_t end, int *len)
     const bool utf16 = set == CHAR_SET_UNICODE || set == CHAR_SET_UNICODE_BE;
     if (utf16 && end - at < 2)
         return kUndecodable;
+    // In the byte-oriented sets an ASCII byte is itself (the tags, and much
+    // of the text): taken here without the call.
+    if (!utf16 && data[at] < 0x80)
+        return data[at];
     return Scanner(set, data + at, len);
 }
 
