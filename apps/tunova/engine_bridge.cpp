@@ -55,17 +55,17 @@ bool reader_started = false;
 
 // A byte here wakes the reader to look at the flags again (mpClose, a
 // resume); made once.
-int stop_pipe[2] = {-1, -1};
+int reader_wake_pipe[2] = {-1, -1};
 
-bool make_stop_pipe()
+bool make_reader_wake_pipe()
 {
-    return stop_pipe[0] >= 0 || pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) == 0;
+    return reader_wake_pipe[0] >= 0 || pipe2(reader_wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0;
 }
 
-void drain_stop_pipe()
+void drain_reader_wake_pipe()
 {
     char buf[16];
-    while (read(stop_pipe[0], buf, sizeof buf) > 0) {
+    while (read(reader_wake_pipe[0], buf, sizeof buf) > 0) {
     }
 }
 
@@ -160,7 +160,7 @@ void close_out_pipe()
 }
 
 // The engine's output, read in pieces. The reader sleeps until output comes
-// or mpClose wakes it through the stop pipe.
+// or it is woken (mpClose, a resume).
 struct EngineOutput {
     explicit EngineOutput(int out_fd) : fd(out_fd) {}
 
@@ -175,12 +175,12 @@ struct EngineOutput {
     {
         if (pos < len)
             return 1;
-        pollfd p[2] = {{fd, POLLIN, 0}, {stop_pipe[0], POLLIN, 0}};
+        pollfd p[2] = {{fd, POLLIN, 0}, {reader_wake_pipe[0], POLLIN, 0}};
         int r = poll(p, 2, -1);
         if (r < 0)
             return errno == EINTR ? -1 : 0;
         if (p[1].revents & POLLIN)
-            drain_stop_pipe();
+            drain_reader_wake_pipe();
         if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
             return -1;
         ssize_t got = read(fd, in, sizeof in);
@@ -198,11 +198,11 @@ struct EngineOutput {
     // before the player counts as playing).
     bool closed_while_paused() const
     {
-        pollfd p[2] = {{fd, 0, 0}, {stop_pipe[0], POLLIN, 0}};
+        pollfd p[2] = {{fd, 0, 0}, {reader_wake_pipe[0], POLLIN, 0}};
         if (poll(p, 2, READER_PAUSED_POLL_MS) <= 0)
             return false;
         if (p[1].revents & POLLIN)
-            drain_stop_pipe();
+            drain_reader_wake_pipe();
         return (p[0].revents & (POLLHUP | POLLERR)) != 0;
     }
 };
@@ -301,7 +301,7 @@ int mpOpen()
     }
     if (mp_out_pipe || mp_cmd_fifo || reader_started)
         mpClose();
-    if (!make_stop_pipe()) {
+    if (!make_reader_wake_pipe()) {
         puts("create pp file failed!");
         return 0;
     }
@@ -367,8 +367,8 @@ int mpOpen()
 
 void mp_reader_wake()
 {
-    if (stop_pipe[1] >= 0)
-        (void)!write(stop_pipe[1], "", 1);
+    if (reader_wake_pipe[1] >= 0)
+        (void)!write(reader_wake_pipe[1], "", 1);
 }
 
 int mpSendCmd(const char *cmd)
@@ -392,7 +392,7 @@ int mpClose()
         mp_reader_wake();  // it sees mp_thread_run cleared
         pthread_join(reader, nullptr);
         reader_started = false;
-        drain_stop_pipe();
+        drain_reader_wake_pipe();
     }
     mp_engine_gone = 0;
     if (mp_cmd_fifo) {

@@ -404,7 +404,6 @@ void ap_main_loop()
     bool redraw_now = false;  // what the screen shows has changed
     for (;;) {
         if (change_flag == 1) {
-            change_flag = 0;
             onStop();
             // Track keys pressed while the last engine started only move
             // the index: one engine starts, on the track they lead to.
