@@ -420,10 +420,11 @@ void ap_main_loop()
             redraw_now = true;
         }
         // A change is shown before the loop waits again; time and lyrics
-        // move on at the 500 ms redraw, a held seek key on every pass.
+        // move on at the 500 ms redraw, a held seek key on every pass. A
+        // page that would look the same is not drawn again.
         now = SDL_GetTicks();
         if (redraw_now || key_long_press || tick_reached(now, redraw_time)) {
-            draw_ap_cartoon(screen);
+            ap_redraw_changed(screen);
             redraw_time = now + AP_POLL_INTERVAL_MS;
             redraw_now = false;
         }

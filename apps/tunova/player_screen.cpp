@@ -189,6 +189,38 @@ const char *base_name(const char *path)
     return slash ? slash + 1 : path;
 }
 
+// Everything a redraw shows besides the static background.
+struct Frame {
+    int battery, index, total, volume;
+    int pos, length;
+    const SDL_Surface *state;
+    int lyrics;
+    const uint16_t *lyric, *next_lyric;
+
+    bool operator==(const Frame &o) const
+    {
+        return battery == o.battery && index == o.index && total == o.total && volume == o.volume &&
+               pos == o.pos && length == o.length && state == o.state &&
+               lyrics == o.lyrics && lyric == o.lyric && next_lyric == o.next_lyric;
+    }
+};
+
+Frame last_frame;
+bool last_frame_valid = false;
+
+SDL_Surface *state_icon() { return isStop == 1 ? stop_face : isPlaying == 0 ? pause_face : play_face; }
+
+Frame frame_at(int pos, int length)
+{
+    Frame f = {get_bat_val(), get_cur_index(), get_total_num(), ap_get_cur_vol(), pos, length, state_icon(),
+               lrc_flag, nullptr, nullptr};
+    if (lrc_flag == 0) {
+        f.lyric = get_lyric_by_time(pos);
+        f.next_lyric = get_lyric_by_next_time();
+    }
+    return f;
+}
+
 }  // namespace
 
 void ap_progress_geometry(int pos, int len, int *played, int *knob_x)
@@ -276,6 +308,22 @@ void ap_ui_init()
     main_font = load_font(AP_FONT, AP_FONT_SIZE);
     text_color = get_sys_text_color();
     bg_compose_flag = 1;
+    last_frame_valid = false;
+}
+
+int ap_redraw_changed(SDL_Surface *screen)
+{
+    int length = time_length;
+    int pos = ap_shown_position(show_time_pos, length, last_show_time_pos, seek_flag);
+    Frame now = frame_at(pos, length);
+    if (screen && last_frame_valid && now == last_frame) {
+        // As the redraw would have left them.
+        show_time_pos = pos;
+        last_show_time_pos = pos;
+        return 0;
+    }
+    draw_ap_cartoon(screen);
+    return 1;
 }
 
 void draw_ap_cartoon(SDL_Surface *screen)
@@ -314,11 +362,12 @@ void draw_ap_cartoon(SDL_Surface *screen)
     ap_time_text(text, sizeof text, pos, length);
     sdl_draw_text(10, 263 - height_of(bottom_face), main_font, text_color, text, screen);
 
-    SDL_Surface *state = isStop == 1 ? stop_face : isPlaying == 0 ? pause_face : play_face;
-    sdl_draw_pic(7, 236, state, screen);
+    sdl_draw_pic(7, 236, state_icon(), screen);
     draw_progress(pos, length, screen);
     draw_lyrics(pos, screen);
     SDL_Flip(screen);
+    last_frame = frame_at(pos, length);
+    last_frame_valid = true;
 }
 
 void ap_ui_deinit()

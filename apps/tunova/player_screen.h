@@ -55,6 +55,10 @@ constexpr int AP_LYRIC_ROW_W = 480;
 
 void ap_ui_init();
 void draw_ap_cartoon(SDL_Surface *screen);
+// draw_ap_cartoon, unless the page would show exactly what the last redraw
+// showed (the shown position is settled as a redraw does, either way). 1 when
+// it drew.
+int ap_redraw_changed(SDL_Surface *screen);
 void ap_ui_deinit();
 void ap_deinit_font();
 int ipu_open();  // 0, or -1 after "can't open ipu device!"

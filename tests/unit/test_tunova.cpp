@@ -722,6 +722,36 @@ TEST_F(Screen, ALongLyricLineTakesTwoRows)
     EXPECT_EQ(white_rows(70, 110), 0);
 }
 
+TEST_F(Screen, APageThatWouldLookTheSameIsNotDrawnAgain)
+{
+    for (const char *icon : {"play", "pause", "stop"})
+        put_picture(board, std::string("/usr/local/apps/tunova/res/") + icon + ".png", 20, 20, GREEN);
+    open_screen();
+    draw(10, 100);
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        int drawn, shown;
+    } steps[] = {
+        {"nothing changed", [] {}, 0, 10},
+        {"volume", [] { ap_set_cur_vol(ap_get_cur_vol() + 1); }, 1, 10},
+        {"one second on", [] { show_time_pos = 11; }, 1, 11},
+        // A late answer is not shown, and is settled as a redraw settles it.
+        {"a jump of 30 s", [] { show_time_pos = 41; }, 0, 11},
+        {"paused", [] { isPlaying = 0; }, 1, 11},
+        {"ended", [] { isStop = 1; }, 1, 11},
+    };
+    seek_flag = 0;
+    isPlaying = 1;
+    ASSERT_EQ(ap_redraw_changed(screen), 1);  // the play icon
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_EQ(ap_redraw_changed(screen), s.drawn);
+        EXPECT_EQ(show_time_pos, s.shown);
+    }
+}
+
 TEST_F(Screen, ALyricTooWideForTwoRowsIsCutWithAnEllipsis)
 {
     open_screen();
