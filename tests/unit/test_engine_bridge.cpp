@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/prctl.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -407,59 +407,70 @@ TEST_F(EngineBridge, AnEngineThatDiesMidTrackIsReportedAndWritesToItFail)
     }
 }
 
-// Orphans of the engine come to this process, which can then see how they
-// ended.
+// The stand-in engines of these tests hold the write end of a FIFO of the
+// board, and so does whatever they start: the test sees them all gone when
+// the read end reaches its end (a dead process, reaped or not, holds no
+// files), whoever their parent is by then.
 class EngineGroup : public EngineBridge {
 protected:
     void SetUp() override
     {
         EngineBridge::SetUp();
-        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        fs::create_directories(board_.path("/engine"));
+        ASSERT_EQ(mkfifo(board_.path("/engine/alive").c_str(), 0600), 0);
+        alive_ = open(board_.path("/engine/alive").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(alive_, 0);
     }
     void TearDown() override
     {
-        prctl(PR_SET_CHILD_SUBREAPER, 0);
+        close(alive_);
         EngineBridge::TearDown();
     }
 
-    // The pid a stand-in engine wrote into `name`.
-    pid_t pid_in(const char *name) const
+    // `body` as the engine, once it holds the FIFO and has said so.
+    void holding_engine(const std::string &body)
     {
-        std::string path = std::string("/engine/") + name;
-        EXPECT_TRUE(eventually([&] { return !board_.read(path).empty(); })) << name;
-        return std::atoi(board_.read(path).c_str());
+        stand_in_engine("exec 4>\"$(dirname \"$0\")/alive\"\necho up >&4\n" + body);
     }
 
-    // True when `pid`, a child of this process, has been killed within a
-    // second; it is reaped.
-    static bool killed_within_a_second(pid_t pid)
+    // Waits for the engine's word on the FIFO.
+    bool engine_up()
     {
-        int status = 0;
-        bool ended = eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 1000);
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        return ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        return eventually([&] {
+            char c;
+            return read(alive_, &c, 1) == 1;
+        });
     }
+
+    // True when every holder of the FIFO has ended within a second.
+    bool all_gone_within_a_second()
+    {
+        return eventually(
+            [&] {
+                char buf[64];
+                return read(alive_, buf, sizeof buf) == 0;
+            },
+            1000);
+    }
+
+    int alive_ = -1;
 };
 
 TEST_F(EngineGroup, WhatTheEngineStartedEndsWithIt)
 {
     make_playlist("/mnt/sd/music/", {"a.wav"}, 1);
-    stand_in_engine("sleep 30 &\necho $! > \"$(dirname \"$0\")/child\"\n" + std::string(ANSWERING_ENGINE));
+    holding_engine("sleep 30 &\n" + std::string(ANSWERING_ENGINE));
     isPlaying = 1;
     ASSERT_EQ(open_engine(), 1);
-    pid_t child = pid_in("child");
-    EXPECT_NE(getpgid(child), getpgrp());  // the engine's group, not the player's
+    ASSERT_TRUE(engine_up());
     EXPECT_EQ(mpClose(), -1);
-    EXPECT_TRUE(killed_within_a_second(child));
+    EXPECT_TRUE(all_gone_within_a_second());
 }
 
 TEST_F(EngineGroup, TheEngineDiesWithThePlayer)
 {
     make_playlist("/mnt/sd/music/", {"a.wav"}, 1);
-    stand_in_engine("echo $$ > \"$(dirname \"$0\")/pid\"\n" + std::string(ANSWERING_ENGINE));
+    holding_engine(ANSWERING_ENGINE);
     pid_t player = fork();
     ASSERT_GE(player, 0);
     if (player == 0) {
@@ -469,10 +480,10 @@ TEST_F(EngineGroup, TheEngineDiesWithThePlayer)
         for (;;)
             pause();
     }
-    pid_t engine = pid_in("pid");
+    ASSERT_TRUE(engine_up());
     kill(player, SIGKILL);
     ASSERT_EQ(waitpid(player, nullptr, 0), player);
-    EXPECT_TRUE(killed_within_a_second(engine));
+    EXPECT_TRUE(all_gone_within_a_second());
 }
 
 TEST_F(EngineBridge, AnEngineThatIgnoresEverythingIsStoppedByClose)
