@@ -6,7 +6,7 @@
 //  - one draw_ap_cartoon redraw with lyrics, against the copy of the composed
 //    background and the flip that every redraw does;
 //  - the CPU and the wake-ups (context switches, voluntary and not, of all
-//    its threads) of the player over 10 seconds while it waits for keys,
+//    its threads) of the player over 30 seconds while it waits for keys,
 //    with no engine and with the engine playing into the null output, on
 //    the dummy video driver (which, like the device's framebuffer console,
 //    exposes no input descriptor) and on X11 under Xvfb (which does),
@@ -229,9 +229,11 @@ BENCHMARK(BM_TunovaExecToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benc
 BENCHMARK(BM_BareSdlExecToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The share of a core used, and the wake-ups, while waiting for keys: a
-// 10-second run less a run that leaves right after its first frame (start-up
-// and shut-down).
-void BM_TunovaIdle10s(benchmark::State &state)
+// 30-second run less a run that leaves right after its first frame (start-up
+// and shut-down, whose cost varies by some milliseconds from run to run).
+constexpr int IDLE_SECONDS = 30;
+
+void BM_TunovaIdle(benchmark::State &state)
 {
     Run run = Run(state.range(0));
     Video video = Video(state.range(1));
@@ -245,7 +247,7 @@ void BM_TunovaIdle10s(benchmark::State &state)
         idle.start(run, video);
         idle.wait_first_frame();
         Clock::time_point from = Clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(10));
+        std::this_thread::sleep_for(std::chrono::seconds(IDLE_SECONDS));
         double wall = std::chrono::duration<double>(Clock::now() - from).count();
         Usage used = idle.stop();
         state.counters["cpu_percent"] = 100.0 * (used.cpu_seconds - base.cpu_seconds) / wall;
@@ -254,7 +256,7 @@ void BM_TunovaIdle10s(benchmark::State &state)
     const char *const runs[] = {"player alone (no engine)", "player and engine playing", "bare SDL_WaitEvent"};
     state.SetLabel(std::string(runs[int(run)]) + (video == Video::X11 ? ", x11" : ", dummy video"));
 }
-BENCHMARK(BM_TunovaIdle10s)
+BENCHMARK(BM_TunovaIdle)
     ->Args({int(Run::PLAYER), int(Video::DUMMY)})
     ->Args({int(Run::PLAYER), int(Video::X11)})
     ->Args({int(Run::PLAYER_AND_ENGINE), int(Video::X11)})
