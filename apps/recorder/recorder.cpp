@@ -30,6 +30,7 @@ constexpr int RECORD_LAST_NUMBER = 16777214;
 const char *const ALT_SWITCH = "/proc/jz/alt";
 const char *const BLOCK_DEVICE = "/dev/mtdblock5";
 constexpr int MIC_LEVEL = 0xEFEF;  // 239 on both sides
+constexpr Uint32 KEY_WAIT_MS = 60000;  // a wait for keys asks again after this
 
 TTF_Font *font = nullptr;
 const SDL_Color WHITE = {255, 255, 255, 0};
@@ -107,11 +108,12 @@ Key key_of(const SDL_Event &e)
     return e.key.keysym.sym == SDLK_LCTRL ? Key::RECORD : Key::NONE;
 }
 
+// The idle page has nothing to do until a key comes: the wait sleeps.
 Key wait_for_key()
 {
     SDL_Event e;
     for (;;) {
-        if (!poll_event_or_nap(&e))
+        if (!poll_event_until(&e, SDL_GetTicks() + KEY_WAIT_MS))
             continue;
         Key k = key_of(e);
         if (k != Key::NONE)

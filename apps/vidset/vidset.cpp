@@ -26,6 +26,7 @@ const char *const BACKGROUND_PICTURE = "./themes/backgroud.png";
 const char *const LIST_PICTURE = "./themes/list_bottom.png";
 const char *const FOCUS_PICTURE = "./themes/set_bar_focus.png";
 constexpr Uint8 PICTURE_ALPHA = 224;
+constexpr Uint32 KEY_WAIT_MS = 60000;  // a wait for keys asks again after this
 
 // The design page and its places.
 constexpr double DESIGN_WIDTH = 480.0, DESIGN_HEIGHT = 272.0;
@@ -272,8 +273,10 @@ void vidset_key_loop()
     // behind it still count.
     bool leaving = false;
     for (;;) {
+        // The page has no timers: the wait sleeps until a key comes; once
+        // leaving, it only takes what is already waiting.
         SDL_Event e;
-        if (!poll_event_or_nap(&e)) {
+        if (leaving ? !SDL_PollEvent(&e) : !poll_event_until(&e, SDL_GetTicks() + KEY_WAIT_MS)) {
             if (leaving)
                 return;
             continue;
