@@ -7,8 +7,9 @@
 //  - beside it, the music player's CPU while it waits for keys (no engine),
 //    the figure a recording is compared with.
 // Each runs in a child process; its CPU is the child's, less a run that
-// leaves at once (start-up and shut-down). Goal: a recording costs no more
-// than a few times the waiting player, no block lost or repeated.
+// leaves at once (start-up and shut-down). Goal: no block lost or repeated,
+// and a recording under 1% of a core on the host (it wakes for each block of
+// 4096 bytes, 43 times a second, and redraws once a second).
 #include "board.h"
 #include "event_poll.h"
 #include "player.h"
