@@ -51,6 +51,7 @@ player_pictures=(res/{zhuangshi,AudioSpeaker,bottommp3,circle,play,pause,stop,pd
 
 #       name        folder                      files it reads from there
 program usbwatch    usr/bin
+program pwrshow     usr/bin
 program tunova      usr/local/apps/tunova       "${player_tables[@]}" "${player_pictures[@]}"
 program tunova_set  usr/local/apps/tunova_set   "${player_tables[@]}"
 program watcher     usr/local/apps/watcher
