@@ -104,12 +104,9 @@ void update_timer_time()
 {
     char text[32];
     format_time(text, sizeof text, counter_num);
-    SDL_Surface *rendered = TTF_RenderUTF8_Blended(font, text, color);
     clear_rows(TIME_FIRST_ROW, TIME_ROWS);
-    if (rendered)
-        apply_surface(TIME_X, TIME_Y, rendered, screen);
+    draw_line(TIME_X, TIME_Y, font, text);
     SDL_Flip(screen);
-    SDL_FreeSurface(rendered);
 }
 
 void update_timer_status(int counter_work_)
