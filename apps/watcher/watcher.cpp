@@ -171,6 +171,10 @@ bool watcher_event(const SDL_Event &event)
         update_timer_time();
         return false;
     }
+    // SDL turns SIGTERM and SIGINT into a quit event: the watch leaves as on
+    // its leave key, instead of running on until it is killed.
+    if (event.type == SDL_QUIT)
+        return true;
     if (event.type != SDL_KEYDOWN)
         return false;
     switch (event.key.keysym.sym) {

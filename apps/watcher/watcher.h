@@ -49,7 +49,8 @@ void format_time(char *text, size_t size, long seconds);
 // The start-up up to the running timer. False when it failed (its message
 // printed, SDL shut down again).
 bool watcher_start(const WatcherTiming &timing = WatcherTiming());
-// One event of the main loop: a tick or a key. True when it asks to leave.
+// One event of the main loop: a tick, a key or a quit event. True when it
+// asks to leave (the leave key, or SDL_QUIT).
 bool watcher_event(const SDL_Event &event);
 // Runs the events until the leave key, then until no further event waits.
 void watcher_loop();

@@ -277,6 +277,19 @@ TEST(WATCHER_SUITE, TheLeaveKeyEndsTheProgramOnceNoEventWaits)
     EXPECT_EQ(board.read(LCD_FLUSH), "0");
 }
 
+// A quit event, as SDL makes of SIGTERM, ends the program as the leave key does.
+TEST(WATCHER_SUITE, AQuitEventEndsTheProgram)
+{
+    TestBoard board;
+    prepare(board);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    push_quit();
+    int status = -1;
+    captured_stdout([&] { status = watcher_main({3600 * 1000, 0}); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(board.read(LCD_FLUSH), "0");
+}
+
 TEST(WATCHER_SUITE, StartUpFailuresEndWithStatusZero)
 {
     TestBoard board;
