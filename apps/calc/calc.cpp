@@ -309,9 +309,11 @@ int calc_main()
     Init_Vfont();
     Init_Calc();
     Draw_Calc();
+    // Nothing is due but the next event: the wait sleeps until one comes.
+    constexpr Uint32 IDLE_WAIT_MS = 60 * 1000;
     for (;;) {
         SDL_Event event;
-        if (!poll_event_or_nap(&event))
+        if (!poll_event_until(&event, SDL_GetTicks() + IDLE_WAIT_MS))
             continue;
         if (event.type == SDL_QUIT)
             break;

@@ -6,6 +6,7 @@
 #include "program.h"
 #include "settings.h"
 #include "sound_screen.h"
+#include "suite_timer.h"
 
 #include <atomic>
 #include <cstdio>
@@ -36,7 +37,7 @@ constexpr int TIME_X = 66, TIME_Y = 60, TIME_FIRST_ROW = 80, TIME_ROWS = 100;
 constexpr int KEY_REPEAT_DELAY_MS = 500, KEY_REPEAT_INTERVAL_MS = 1000;
 
 WatcherTiming timing;
-SDL_TimerID timer = nullptr;
+SuiteTimerId timer = 0;
 // Seconds that have passed on the timer thread and not yet been counted. A
 // tick event lost to a full queue leaves its second here for the next one.
 std::atomic<int> ticks_due{0};
@@ -67,7 +68,7 @@ void reset_state()
     ticks_due = 0;
     lang = 0;
     font = font_help = nullptr;
-    timer = nullptr;
+    timer = 0;
 }
 
 bool fail(const char *message)
@@ -97,6 +98,7 @@ Uint32 timer_callback(Uint32 interval, void *)
     tick.type = SDL_USEREVENT;
     tick.user.code = WATCHER_TICK;
     SDL_PushEvent(&tick);
+    event_poll_wake();
     return interval;
 }
 
@@ -133,7 +135,9 @@ bool watcher_start(const WatcherTiming &t)
     printf("%s %d %s %s\n", __FILE__, __LINE__, __DATE__, __TIME__);
     lang = get_sys_language();
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) < 0)
+    // SDL's timer subsystem is not started: its thread wakes every
+    // millisecond. The suite's timer sleeps until the next second is due.
+    if (SDL_Init(SDL_INIT_VIDEO) < 0)
         return fail("SDL_Init fail");
     if (TTF_Init() < 0)
         return fail("TTF_Init fail");
@@ -157,7 +161,7 @@ bool watcher_start(const WatcherTiming &t)
     set_vx31_lcd_flush(1);
     SDL_Delay(timing.pause_ms);
 
-    timer = SDL_AddTimer(timing.tick_ms, timer_callback, nullptr);
+    timer = suite_timer_add(timing.tick_ms, timer_callback, nullptr);
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
     return true;
 }
@@ -196,10 +200,14 @@ bool watcher_event(const SDL_Event &event)
 
 void watcher_loop()
 {
+    // Asleep until a key or a tick (which wakes the wait); once leaving,
+    // only the events already waiting are handled.
+    constexpr Uint32 IDLE_WAIT_MS = 60 * 1000;
     bool leave = false;
     for (;;) {
         SDL_Event event;
-        if (poll_event_or_nap(&event))
+        Uint32 now = SDL_GetTicks();
+        if (poll_event_until(&event, leave ? now : now + IDLE_WAIT_MS))
             leave = watcher_event(event) || leave;
         else if (leave)
             return;
@@ -208,8 +216,9 @@ void watcher_loop()
 
 void watcher_exit()
 {
-    SDL_RemoveTimer(timer);
-    timer = nullptr;
+    // Waits for a tick that is running: nothing of it is left afterwards.
+    suite_timer_remove(timer);
+    timer = 0;
     set_vx31_lcd_flush(0);
     SDL_Delay(timing.pause_ms);
     TTF_CloseFont(font);

@@ -3,10 +3,11 @@
 // stopwatch counts up from 00:00; with WATCHER_COUNTDOWN it counts down from
 // 99:00 (and on below zero).
 //
-// Threads: SDL's timer thread only notes that a second has passed and posts a
-// tick event. The main thread counts on that event and does every redraw and
-// flip, so the two threads' redraws never meet on the screen, the counter has
-// one owner, and SDL 1.2's X11 driver, which is not set up for calls from two
+// Threads: the timer thread (the suite's timer, once a second) only notes
+// that a second has passed, posts a tick event and wakes the main thread's
+// wait. The main thread counts on that event and does every redraw and flip,
+// so the two threads' redraws never meet on the screen, the counter has one
+// owner, and SDL 1.2's X11 driver, which is not set up for calls from two
 // threads, is only ever called from one.
 #pragma once
 
@@ -36,7 +37,7 @@ struct WatcherTiming {
     Uint32 pause_ms = 1000;  // the pause after the first frame and before leaving
 };
 
-// The SDL timer's callback: one tick per call, handed to the main thread.
+// The timer's callback: one tick per call, handed to the main thread.
 // Returns `interval`, so that it runs again one period later.
 Uint32 timer_callback(Uint32 interval, void *param);
 // The status line for the given state, drawn and flipped at once.

@@ -1,6 +1,6 @@
 // The stopwatch in its two builds (this file is compiled once per build), on
 // a fresh board: the program's own event handler and loop, keys queued with
-// SDL_PushEvent, ticks from SDL's timer thread or from a thread of the test,
+// SDL_PushEvent, ticks from the timer thread or from a thread of the test,
 // and the screen compared band by band with the texts rendered alike.
 #include "crc.h"
 #include "settings.h"
@@ -23,11 +23,6 @@
 #else
 #define WATCHER_SUITE Stopwatch
 #endif
-
-// SDL's timer thread starts before SDL_Init creates the timer lock and looks
-// at it only after SDL_AddTimer has set a plain flag, an order that
-// ThreadSanitizer cannot see inside the uninstrumented library.
-extern "C" const char *__tsan_default_suppressions() { return "race:SDL_CreateMutex\nrace:SDL_mutexP\n"; }
 
 namespace {
 
@@ -69,7 +64,7 @@ void key(SDLKey k)
     pump();
 }
 
-// One tick from another thread, as SDL's timer thread gives it, then handled.
+// One tick from another thread, as the timer thread gives it, then handled.
 void tick()
 {
     std::thread timer([] { EXPECT_EQ(timer_callback(1000, nullptr), 1000u); });
@@ -232,7 +227,7 @@ TEST(WATCHER_SUITE, TextsByLanguage)
     }
 }
 
-// SDL's own timer thread ticks; the screen always shows the count.
+// The timer thread ticks; the screen always shows the count.
 TEST(WATCHER_SUITE, TheTimerCountsWhileTheWatchRuns)
 {
     TestBoard board;
