@@ -30,6 +30,11 @@ const char *const kernel_files[][2] = {
     {"/dev/mixer", ""},
     {"/dev/fb0", ""},
     {"/dev/null", ""},
+    {"/dev/mmcblk0", ""},
+    {"/board/mmcblk0", "size=268435456\n"},
+    {"/sys/class/mmc_host/mmc0/device/permission", "0\n"},
+    {"/dev/mtd0", ""},
+    {"/board/mtd0", "size=1048576\nerasesize=131072\nwritesize=2048\noobsize=64\n"},
 };
 }  // namespace
 
