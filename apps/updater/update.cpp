@@ -197,7 +197,8 @@ int leave(Uint32 pause_ms)
 {
     free_resources();
     set_vx31_lcd_flush(0);
-    updater_sleep(pause_ms);
+    if (pause_ms)
+        updater_sleep(pause_ms);
     TTF_CloseFont(sfont);
     sfont = nullptr;
     TTF_Quit();
