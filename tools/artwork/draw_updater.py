@@ -44,7 +44,7 @@ def dialog(accent):
     c = Canvas(160, 136)
     c.paint(rounded_box(0, 0, 160, 136, 10), vertical(NIGHT + (0.86,), NIGHT + (0.74,), 0, 136))
     c.paint(outline(rounded_box(0.5, 0.5, 159.5, 135.5, 10), 1.0), LIGHT, 0.22)
-    c.paint(segment(14, 6.5, 146, 6.5, 1.4), horizontal(accent + (0.0,), accent + (0.9,), 14, 80))
+    c.paint(segment(14, 6.5, 80, 6.5, 1.4), horizontal(accent + (0.0,), accent + (0.9,), 14, 80))
     c.paint(segment(80, 6.5, 146, 6.5, 1.4), horizontal(accent + (0.9,), accent + (0.0,), 80, 146))
     return c
 
