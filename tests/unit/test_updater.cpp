@@ -10,6 +10,7 @@
 #include "crc.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -590,5 +591,43 @@ TEST(Updater, StartFailuresEndWithStatusZeroAndWriteNothing)
         EXPECT_EQ(out, c.out);
         EXPECT_FALSE(wrote_anything(board));
         EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+    }
+}
+
+TEST(Updater, TheBuildsPicturesFitTheirPlaces)
+{
+    // The dialogs cover (160, 68) to (320, 204); the dots at y 134 from x 209
+    // to 307 lie in the bar at (185, 130); the highlight at 169 and 259
+    // stays inside the dialog. The background is opaque, the others carry
+    // their own alpha.
+    struct Picture {
+        const char *name;
+        int w, h;
+        bool translucent;
+    } pictures[] = {
+        {"wallp.png", 480, 272, false},    {"tanchu1.png", 160, 136, true}, {"tanchu2.png", 160, 136, true},
+        {"tanchu3.png", 160, 136, true},   {"indicator_bar.png", 130, 16, true}, {"11.png", 60, 22, true},
+        {"bardot.png", 8, 8, true},
+    };
+    TestBoard board;
+    board.put_artwork();
+    for (const Picture &p : pictures) {
+        SCOPED_TRACE(p.name);
+        SDL_Surface *s = IMG_Load(board.path(std::string(RES) + p.name).c_str());
+        ASSERT_NE(s, nullptr) << IMG_GetError();
+        EXPECT_EQ(s->w, p.w);
+        EXPECT_EQ(s->h, p.h);
+        ASSERT_NE(s->format->Amask, 0u);
+        SDL_LockSurface(s);
+        bool opaque = true;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                Uint32 px = 0;
+                memcpy(&px, static_cast<const Uint8 *>(s->pixels) + y * s->pitch + x * 4, 4);
+                opaque = opaque && (px & s->format->Amask) == s->format->Amask;
+            }
+        SDL_UnlockSurface(s);
+        EXPECT_EQ(!opaque, p.translucent);
+        SDL_FreeSurface(s);
     }
 }
