@@ -2,6 +2,7 @@
 
 #include "kernel_controls.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -75,7 +76,8 @@ int write_mmcfs(const char *file_path, int partition_offset)
     }
     if (ok) {
         // An image that would run into the next region is not started.
-        long long room = mmc_region_room(partition_offset, kc_lseek(fd, 0, SEEK_END));
+        off_t card_end = kc_lseek(fd, 0, SEEK_END);
+        long long room = mmc_region_room(partition_offset, card_end >= 0 ? card_end : LLONG_MAX);
         if (size > room) {
             printf("%s is %lld bytes, more than the %lld bytes of its room on the card\n", file_path, size, room);
             ok = false;
