@@ -123,6 +123,116 @@ int check_placement(const mtd_info_user &m)
     return 0;
 }
 
+
+// The unit at the write position, probed block by block with MEMGETBADBLOCK
+// until one holds no bad block; a unit with one is skipped whole. False when a
+// query fails or the device ends first.
+bool find_good_unit(int fd, const mtd_info_user &meminfo, uint32_t block_size, int64_t &blockstart)
+{
+    while (mtdoffset < int64_t(meminfo.size) && blockstart != mtdoffset - mtdoffset % meminfo.erasesize) {
+        blockstart = mtdoffset - mtdoffset % meminfo.erasesize;
+        if (!quiet)
+            printf("Writing data to block 0x%x\n", unsigned(blockstart));
+        for (int64_t offs = blockstart; offs < blockstart + meminfo.erasesize; offs += block_size) {
+            loff_mtd_t at = loff_mtd_t(offs);
+            int bad = kc_ioctl(fd, MEMGETBADBLOCK, &at);
+            if (bad < 0) {
+                perror("ioctl(MEMGETBADBLOCK)");
+                return false;
+            }
+            if (bad == 1) {
+                if (!quiet)
+                    fprintf(stderr, "Bad block at 0x%llx, %u block(s) from 0x%x will be skipped\n",
+                            static_cast<unsigned long long>(offs), unsigned(blockalign), unsigned(blockstart));
+                mtdoffset = blockstart + meminfo.erasesize;
+            }
+        }
+    }
+    return mtdoffset < int64_t(meminfo.size);
+}
+
+// After a failed page write: the unit's pages written so far go again, into
+// the next good unit; the unit is erased and its failing block marked bad.
+// False when the image cannot be rewound or the unit not erased.
+bool recover_failed_write(int fd, int ifd, const mtd_info_user &meminfo, uint32_t block_size, int64_t blockstart,
+                          size_t readlen, int64_t &imglen)
+{
+    const uint32_t pagesize = meminfo.writesize;
+    int64_t rewind_blocks = (mtdoffset - blockstart) / pagesize;
+    int64_t rewind_bytes = rewind_blocks * pagesize + int64_t(readlen);
+    if (writeoob)
+        rewind_bytes += (rewind_blocks + 1) * meminfo.oobsize;
+    if (kc_lseek(ifd, off_t(-rewind_bytes), SEEK_CUR) == off_t(-1)) {
+        perror("lseek");
+        fprintf(stderr, "Failed to seek backwards to recover from write error\n");
+        return false;
+    }
+    erase_info_user erase = {uint64_t(blockstart), meminfo.erasesize};
+    fprintf(stderr, "Erasing failed write from 0x%09llx-0x%09llx\n", static_cast<unsigned long long>(erase.start),
+            static_cast<unsigned long long>(erase.start + erase.length - 1));
+    if (kc_ioctl(fd, MEMERASE, &erase) != 0) {
+        perror("MEMERASE");
+        return false;
+    }
+    if (markbad) {
+        loff_mtd_t bad_addr = loff_mtd_t(mtdoffset - mtdoffset % block_size);
+        fprintf(stderr, "Marking block at %09llx bad\n", static_cast<unsigned long long>(bad_addr));
+        if (kc_ioctl(fd, MEMSETBADBLOCK, &bad_addr) != 0)
+            perror("MEMSETBADBLOCK");
+    }
+    mtdoffset = blockstart + meminfo.erasesize;
+    // With OOB bytes in the image, those of the rewound pages are still to
+    // write as well.
+    imglen += rewind_blocks * (int64_t(pagesize) + (writeoob ? meminfo.oobsize : 0));
+    return true;
+}
+
+// Writes the image page by page from the write position; `imglen` is what is
+// still to write when it stops.
+void write_pages(int fd, int ifd, const mtd_info_user &meminfo, uint32_t block_size, mtd_page_buf &oob,
+                 int64_t &imglen)
+{
+    const uint32_t pagesize = meminfo.writesize;
+    int64_t blockstart = -1;
+    while (imglen > 0 && mtdoffset < int64_t(meminfo.size)) {
+        if (mtdoffset >= ADDRESSABLE) {
+            fprintf(stderr, "Reached 2 GiB into the device, which is all this tool can write\n");
+            return;
+        }
+        if (!find_good_unit(fd, meminfo, block_size, blockstart))
+            return;
+
+        size_t readlen = pagesize;
+        if (pad && imglen < int64_t(readlen)) {
+            readlen = size_t(imglen);
+            memset(writebuf + readlen, 0xFF, pagesize - readlen);
+        }
+        ssize_t got = read_fully(ifd, writebuf, readlen);
+        if (got != ssize_t(readlen)) {
+            if (got != 0)
+                perror("File I/O error 1 on input file");
+            return;
+        }
+        if (writeoob && read_fully(ifd, oobreadbuf, meminfo.oobsize) != ssize_t(meminfo.oobsize)) {
+            perror("File I/O error 2 on input file");
+            return;
+        }
+
+        oob.start = uint32_t(mtdoffset);
+        // A failure is taken from the call's result as well as the length
+        // written, whichever the driver reports it by.
+        oob.datlength = pagesize;
+        if (kc_ioctl(fd, MEMWRITEPAGE, &oob) == 0 && oob.datlength == pagesize) {
+            mtdoffset += oob.datlength;
+            imglen -= int64_t(readlen) + (writeoob ? meminfo.oobsize : 0);
+            continue;
+        }
+        perror("ioctl(MEMWRITEPAGE)");
+        if (!recover_failed_write(fd, ifd, meminfo, block_size, blockstart, readlen, imglen))
+            return;
+    }
+}
+
 }  // namespace
 
 void display_help(FILE *out)
@@ -287,113 +397,19 @@ int flashput_main(int argc, char *argv[])
                     static_cast<long long>(meminfo.size));
             perror("Input file does not fit into device");
         } else {
-            int64_t blockstart = -1;
-            while (imglen > 0 && mtdoffset < int64_t(meminfo.size)) {
-                if (mtdoffset >= ADDRESSABLE) {
-                    fprintf(stderr, "Reached 2 GiB into the device, which is all this tool can write\n");
-                    break;
-                }
-                // The unit of the write position, probed block by block
-                // until one holds no bad block.
-                bool probe_failed = false;
-                while (!probe_failed && mtdoffset < int64_t(meminfo.size) &&
-                       blockstart != mtdoffset - mtdoffset % meminfo.erasesize) {
-                    blockstart = mtdoffset - mtdoffset % meminfo.erasesize;
-                    if (!quiet)
-                        printf("Writing data to block 0x%x\n", unsigned(blockstart));
-                    for (int64_t offs = blockstart; offs < blockstart + meminfo.erasesize; offs += block_size) {
-                        loff_mtd_t at = loff_mtd_t(offs);
-                        int bad = kc_ioctl(fd, MEMGETBADBLOCK, &at);
-                        if (bad < 0) {
-                            perror("ioctl(MEMGETBADBLOCK)");
-                            probe_failed = true;
-                            break;
-                        }
-                        if (bad == 1) {
-                            if (!quiet)
-                                fprintf(stderr, "Bad block at 0x%llx, %u block(s) from 0x%x will be skipped\n",
-                                        static_cast<unsigned long long>(offs), unsigned(blockalign),
-                                        unsigned(blockstart));
-                            mtdoffset = blockstart + meminfo.erasesize;
-                        }
-                    }
-                }
-                if (probe_failed || mtdoffset >= int64_t(meminfo.size))
-                    break;
-
-                size_t readlen = pagesize;
-                if (pad && imglen < int64_t(readlen)) {
-                    readlen = size_t(imglen);
-                    memset(writebuf + readlen, 0xFF, pagesize - readlen);
-                }
-                ssize_t got = read_fully(ifd, writebuf, readlen);
-                if (got != ssize_t(readlen)) {
-                    if (got != 0)
-                        perror("File I/O error 1 on input file");
-                    break;
-                }
-                if (writeoob && read_fully(ifd, oobreadbuf, meminfo.oobsize) != ssize_t(meminfo.oobsize)) {
-                    perror("File I/O error 2 on input file");
-                    break;
-                }
-
-                oob.start = uint32_t(mtdoffset);
-                // A failure is taken from the call's result as well as the
-                // length written, whichever the driver reports it by.
-                oob.datlength = pagesize;
-                int written = kc_ioctl(fd, MEMWRITEPAGE, &oob);
-                if (written == 0 && oob.datlength == pagesize) {
-                    mtdoffset += oob.datlength;
-                    imglen -= int64_t(readlen) + (writeoob ? meminfo.oobsize : 0);
-                    continue;
-                }
-
-                perror("ioctl(MEMWRITEPAGE)");
-                // The unit's pages written so far go again, into the next
-                // good unit.
-                int64_t rewind_blocks = (mtdoffset - blockstart) / pagesize;
-                int64_t rewind_bytes = rewind_blocks * pagesize + int64_t(readlen);
-                if (writeoob)
-                    rewind_bytes += (rewind_blocks + 1) * meminfo.oobsize;
-                if (kc_lseek(ifd, off_t(-rewind_bytes), SEEK_CUR) == off_t(-1)) {
-                    perror("lseek");
-                    fprintf(stderr, "Failed to seek backwards to recover from write error\n");
-                    break;
-                }
-                erase_info_user erase = {uint64_t(blockstart), meminfo.erasesize};
-                fprintf(stderr, "Erasing failed write from 0x%09llx-0x%09llx\n",
-                        static_cast<unsigned long long>(erase.start),
-                        static_cast<unsigned long long>(erase.start + erase.length - 1));
-                if (kc_ioctl(fd, MEMERASE, &erase) != 0) {
-                    perror("MEMERASE");
-                    break;
-                }
-                if (markbad) {
-                    loff_mtd_t bad_addr = loff_mtd_t(mtdoffset - mtdoffset % block_size);
-                    fprintf(stderr, "Marking block at %09llx bad\n", static_cast<unsigned long long>(bad_addr));
-                    if (kc_ioctl(fd, MEMSETBADBLOCK, &bad_addr) != 0)
-                        perror("MEMSETBADBLOCK");
-                }
-                mtdoffset = blockstart + meminfo.erasesize;
-                // With OOB bytes in the image, those of the rewound pages
-                // are still to write as well.
-                imglen += rewind_blocks * (int64_t(pagesize) + (writeoob ? meminfo.oobsize : 0));
-            }
+            write_pages(fd, ifd, meminfo, block_size, oob, imglen);
         }
         kc_close(ifd);
     }
 
-    int status = 0;
     if (oobinfochanged && kc_ioctl(fd, MEMSETOOBSEL, &old_oobinfo) != 0) {
         perror("MEMSETOOBSEL");
         kc_close(fd);
         return 1;
     }
     kc_close(fd);
-    if (imglen > 0) {
+    if (imglen > 0)
         perror("Data was only partially written due to error\n");
-        status = 1;
-    }
     fflush(stdout);
-    return failed ? 1 : status;
+    return failed || imglen > 0 ? 1 : 0;
 }
