@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <unistd.h>
 
@@ -26,17 +27,22 @@ constexpr long DEFAULT_SIZE = 256L << 20;
 struct Card {
     uint64_t size = 0;
     long long failat = -1;
+    std::ofstream log;  // kept open: a copy writes a line per 2 MiB
 };
 
 Card &card(BoardFile &f) { return *static_cast<Card *>(f.state.get()); }
 
-void log_line(const std::string &line) { board_log("mmcblk0.log", line); }
+void log_line(Card &c, const std::string &line) { c.log << line << '\n' << std::flush; }
 
+// The switch as the kernel reads it on every write.
 bool writes_permitted()
 {
-    std::ifstream in(kc_path(PERMISSION));
-    std::string word;
-    return in >> word && word == "1";
+    char word[2] = {};
+    int fd = open(kc_path(PERMISSION).c_str(), O_RDONLY);
+    ssize_t n = fd < 0 ? -1 : read(fd, word, sizeof word);
+    if (fd >= 0)
+        close(fd);
+    return n >= 1 && word[0] == '1' && (n == 1 || word[1] == '\n');
 }
 
 int card_open(BoardFile &f)
@@ -47,6 +53,8 @@ int card_open(BoardFile &f)
     c->failat = board_state_number("mmcblk0", "failat", -1);
     if (truncate(f.node.c_str(), off_t(c->size)) != 0)
         return -1;
+    board_log("mmcblk0.log", "OPEN");
+    c->log.open(board_state_path("mmcblk0.log"), std::ios::app);
     f.state = c;
     return 0;
 }
@@ -57,7 +65,7 @@ ssize_t card_write(BoardFile &f, const void *buf, size_t len)
     off_t at = lseek(f.fd, 0, SEEK_CUR);
     std::string line = "WRITE " + std::to_string(at) + " " + std::to_string(len);
     auto refuse = [&](int error, const char *why) {
-        log_line(line + " -> " + why);
+        log_line(c, line + " -> " + why);
         errno = error;
         return ssize_t(-1);
     };
@@ -66,7 +74,7 @@ ssize_t card_write(BoardFile &f, const void *buf, size_t len)
     if (!writes_permitted())
         return refuse(EACCES, "refused: permission switch not 1");
     if (len == 0) {
-        log_line(line + " -> 0");
+        log_line(c, line + " -> 0");
         return 0;
     }
     if (uint64_t(at) >= c.size)
@@ -75,14 +83,14 @@ ssize_t card_write(BoardFile &f, const void *buf, size_t len)
         return refuse(EIO, "refused: failing sector");
     size_t n = uint64_t(at) + len > c.size ? size_t(c.size - uint64_t(at)) : len;
     ssize_t done = write(f.fd, buf, n);
-    log_line(line + " -> " + std::to_string(done));
+    log_line(c, line + " -> " + std::to_string(done));
     return done;
 }
 
 int card_fsync(BoardFile &f)
 {
     int r = fsync(f.fd);
-    log_line(r == 0 ? "FSYNC" : std::string("FSYNC -> ") + strerror(errno));
+    log_line(card(f), r == 0 ? "FSYNC" : std::string("FSYNC -> ") + strerror(errno));
     return r;
 }
 

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -36,6 +37,7 @@ struct Chip {
     uint32_t erasesize = 0, writesize = 0, oobsize = 0;
     std::set<uint64_t> bad, failing;  // the tables, read at open and written back on change
     std::string refuse;
+    std::ofstream log;  // kept open: a write logs a line per page
     int oob_fd = -1, written_fd = -1;
     ~Chip()
     {
@@ -49,7 +51,13 @@ struct Chip {
 
 Chip &chip(BoardFile &f) { return *static_cast<Chip *>(f.state.get()); }
 
-void log_line(const Chip &c, const std::string &line) { board_log("mtd.log", c.name + " " + line); }
+void log_line(Chip &c, const std::string &line)
+{
+    if (c.log.is_open())
+        c.log << c.name << ' ' << line << '\n' << std::flush;
+    else
+        board_log("mtd.log", c.name + " " + line);
+}
 
 std::string hex(uint64_t v)
 {
@@ -88,7 +96,7 @@ bool refused(const Chip &c, const char *request)
     return ("," + c.refuse + ",").find(std::string(",") + request + ",") != std::string::npos;
 }
 
-int fail(const Chip &c, const std::string &line, int error)
+int fail(Chip &c, const std::string &line, int error)
 {
     log_line(c, line + " -> " + strerror(error));
     errno = error;
@@ -144,6 +152,7 @@ int nand_open(BoardFile &f)
     c->bad = state_set(*c, "bad");
     c->failing = state_set(*c, "fail");
     c->refuse = board_state_get(c->name, "refuse");
+    c->log.open(board_state_path("mtd.log"), std::ios::app);
     c->oob_fd = open(oob.c_str(), O_RDWR);
     c->written_fd = open(written.c_str(), O_RDWR);
     if (c->oob_fd < 0 || c->written_fd < 0)

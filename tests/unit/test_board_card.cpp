@@ -82,6 +82,7 @@ TEST(BoardCard, WritesWaitForThePermissionSwitchAndStopAtTheEnd)
     expected.replace(524801, 5, "after");
     EXPECT_TRUE(board.read("/dev/mmcblk0") == expected);
     EXPECT_EQ(board.read("/board/mmcblk0.log"),
+              "OPEN\n"
               "WRITE 0 5 -> refused: permission switch not 1\n"
               "WRITE 0 5 -> 5\n"
               "WRITE 1048573 5 -> 3\n"

@@ -443,13 +443,13 @@ TEST(Updater, TheImagesLandAtTheirOffsetsAndNothingElseChanges)
     EXPECT_EQ(queued_at_end, 6u);
     expect_card(board, BOUNDARIES, {1000, 3 * MIB + 17, 2 * MIB, 2 * MIB + 1, 4 * MIB});
     // Whole images in one write up to 2 MiB, 2 MiB pieces above, ending with
-    // a short piece (of 0 bytes after an exact multiple); each image synced
-    // before the count screen.
-    EXPECT_EQ(log_at_end, "WRITE 0 1000 -> 1000\nFSYNC\n"
-                          "WRITE 4194304 2097152 -> 2097152\nWRITE 6291456 1048593 -> 1048593\nFSYNC\n"
-                          "WRITE 12582912 2097152 -> 2097152\nFSYNC\n"
-                          "WRITE 117440512 2097152 -> 2097152\nWRITE 119537664 1 -> 1\nFSYNC\n"
-                          "WRITE 180355072 2097152 -> 2097152\nWRITE 182452224 2097152 -> 2097152\n"
+    // a short piece (of 0 bytes after an exact multiple); the card opened
+    // and synced once per image, before the count screen.
+    EXPECT_EQ(log_at_end, "OPEN\nWRITE 0 1000 -> 1000\nFSYNC\n"
+                          "OPEN\nWRITE 4194304 2097152 -> 2097152\nWRITE 6291456 1048593 -> 1048593\nFSYNC\n"
+                          "OPEN\nWRITE 12582912 2097152 -> 2097152\nFSYNC\n"
+                          "OPEN\nWRITE 117440512 2097152 -> 2097152\nWRITE 119537664 1 -> 1\nFSYNC\n"
+                          "OPEN\nWRITE 180355072 2097152 -> 2097152\nWRITE 182452224 2097152 -> 2097152\n"
                           "WRITE 184549376 0 -> 0\nFSYNC\n");
     std::string switch_on = "echo 1 > /sys/class/mmc_host/mmc0/device/permission\n";
     EXPECT_EQ(board.read("/board/commands.log"), switch_on + switch_on + switch_on + switch_on + switch_on);
