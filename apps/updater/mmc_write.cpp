@@ -1,6 +1,7 @@
 #include "mmc_write.h"
 
 #include "kernel_controls.h"
+#include "regular_file.h"
 
 #include <climits>
 #include <cstdio>
@@ -41,7 +42,7 @@ long long mmc_region_room(long long offset, long long card_size)
 
 int write_mmcfs(const char *file_path, int partition_offset)
 {
-    FILE *fp = kc_fopen(file_path, "rb");
+    FILE *fp = fopen_regular_file(file_path, "rb");
     if (!fp) {
         printf("open %s error\n", file_path);
         return -1;

@@ -9,7 +9,7 @@
 #include "settings.h"
 #include "sound_screen.h"
 
-#include <SDL_image.h>
+#include <sys/stat.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -209,10 +209,15 @@ int leave(Uint32 pause_ms)
 
 }  // namespace
 
+// A folder, FIFO or device at an image's path is no image: the set counts as
+// incomplete rather than losing that image (or hanging on it) once writing
+// has begun.
 void check_file()
 {
-    for (const MmcImage &image : mmc_images)
-        *image.flag = kc_access(image.path, F_OK);
+    for (const MmcImage &image : mmc_images) {
+        struct stat st;
+        *image.flag = kc_access(image.path, F_OK) == 0 && kc_stat(image.path, &st) == 0 && S_ISREG(st.st_mode) ? 0 : -1;
+    }
 }
 
 void apply_surface(int x, int y, SDL_Surface *source, SDL_Surface *destination)
@@ -233,7 +238,7 @@ int updater_main()
         SDL_Quit();
         return 0;
     }
-    sfont = TTF_OpenFont(kc_path(FONT).c_str(), FONT_SIZE);
+    sfont = open_font_file(FONT, FONT_SIZE);
     if (!sfont) {
         puts("TTF  font open fail");
         TTF_Quit();
@@ -247,7 +252,7 @@ int updater_main()
         return leave(0);
     }
     for (int i = 0; i < PICTURE_COUNT; ++i)
-        pictures[i] = IMG_Load(kc_path(picture_files[i]).c_str());
+        pictures[i] = load_picture_file(picture_files[i]);
     for (Picture p : {DIALOG1, DIALOG2, DIALOG3, SEL})
         if (pictures[p])
             SDL_SetAlpha(pictures[p], SDL_SRCALPHA, DIALOG_ALPHA);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <functional>
 #include <map>
 #include <random>
@@ -329,12 +330,23 @@ bool wrote_anything(const TestBoard &board) { return board.read("/board/mmcblk0.
 
 TEST(Updater, AnIncompleteSetWritesNothing)
 {
-    for (int missing = 0; missing < MMC_IMAGE_COUNT; ++missing) {
-        SCOPED_TRACE(mmc_images[missing].path);
+    // Each image missing in turn, and special files where an image belongs.
+    struct Case {
+        int image;
+        const char *planted;  // null: missing; "folder" or "fifo"
+    } cases[] = {{0, nullptr}, {1, nullptr}, {2, nullptr}, {3, nullptr}, {4, nullptr}, {1, "folder"}, {2, "fifo"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(mmc_images[c.image].path) + " " + (c.planted ? c.planted : "missing"));
         TestBoard board;
         Images images = BOUNDARIES;
-        images.sizes[missing] = -1;
+        images.sizes[c.image] = -1;
         prepare(board, images);
+        std::string planted = board.path(mmc_images[c.image].path);
+        if (c.planted && std::string(c.planted) == "folder") {
+            ASSERT_EQ(mkdir(planted.c_str(), 0755), 0);
+        } else if (c.planted) {
+            ASSERT_EQ(mkfifo(planted.c_str(), 0644), 0);
+        }
         // Only A or the leave key leaves, after the 3-second pause.
         UpdaterRun r = run_updater({SDLK_RIGHT, SDLK_RETURN, SDLK_UP, SDLK_LALT, SDLK_LCTRL});
         EXPECT_EQ(r.status, 0);
