@@ -59,7 +59,6 @@ int write_mmcfs(const char *file_path, int partition_offset)
     unsigned char *buf = static_cast<unsigned char *>(malloc(whole ? size_t(size) + 1 : size_t(MMC_CHUNK)));
     if (!buf) {
         puts("malloc error");
-        free(buf);
         fclose(fp);
         return -1;
     }

@@ -9,8 +9,8 @@
 #include "settings.h"
 #include "sound_screen.h"
 
-#include <sys/stat.h>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 SDL_Event event;
