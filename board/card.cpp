@@ -1,8 +1,8 @@
 // The MMC/SD card /dev/mmcblk0: a sparse image file of a fixed size.
 //
 // State <root>/board/mmcblk0: "size=" in bytes (default 256 MiB), and
-// "failat=" an offset whose sector refuses every write that covers it (EIO,
-// nothing written), for a test. The node's file is the card, made exactly
+// "failat=" an offset whose sector fails every read and write that covers it
+// (EIO, nothing moved), for a test. The node's file is the card, made exactly
 // `size` bytes on every open (holes read as zeros, as a fresh card's do).
 // Writes are refused (EACCES) until the permission switch
 // /sys/class/mmc_host/mmc0/device/permission of the board reads 1; a write
@@ -87,6 +87,18 @@ ssize_t card_write(BoardFile &f, const void *buf, size_t len)
     return done;
 }
 
+ssize_t card_read(BoardFile &f, void *buf, size_t len)
+{
+    Card &c = card(f);
+    off_t at = lseek(f.fd, 0, SEEK_CUR);
+    if (at >= 0 && len > 0 && c.failat >= at && uint64_t(c.failat) < uint64_t(at) + len) {
+        log_line(c, "READ " + std::to_string(at) + " " + std::to_string(len) + " -> refused: failing sector");
+        errno = EIO;
+        return -1;
+    }
+    return read(f.fd, buf, len);
+}
+
 int card_fsync(BoardFile &f)
 {
     int r = fsync(f.fd);
@@ -100,5 +112,5 @@ int card_ioctl(BoardFile &f, unsigned long request, void *) { return board_unkno
 
 extern const BoardDevice board_card_device;
 const BoardDevice board_card_device = {
-    "mmcblk0", "/dev/mmcblk0", card_open, nullptr, nullptr, card_write, nullptr, card_ioctl, nullptr, card_fsync,
+    "mmcblk0", "/dev/mmcblk0", card_open, nullptr, card_read, card_write, nullptr, card_ioctl, nullptr, card_fsync,
 };

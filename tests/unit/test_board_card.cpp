@@ -74,6 +74,15 @@ TEST(BoardCard, WritesWaitForThePermissionSwitchAndStopAtTheEnd)
         EXPECT_EQ(write_at(fd, s.at, s.bytes), s.result) << s.at << " " << s.bytes.substr(0, 8);
     }
     EXPECT_EQ(kc_fsync(fd), 0);
+    // Reads: the failing sector fails them too, the rest reads back.
+    char buf[8] = {};
+    ASSERT_EQ(kc_lseek(fd, 524795, SEEK_SET), 524795);
+    errno = 0;
+    EXPECT_EQ(kc_read(fd, buf, 8), -1);
+    EXPECT_EQ(errno, EIO);
+    ASSERT_EQ(kc_lseek(fd, 524801, SEEK_SET), 524801);
+    EXPECT_EQ(kc_read(fd, buf, 5), 5);
+    EXPECT_EQ(std::string(buf, 5), "after");
     kc_close(fd);
 
     std::string expected(1048576, '\0');
@@ -91,5 +100,6 @@ TEST(BoardCard, WritesWaitForThePermissionSwitchAndStopAtTheEnd)
               "WRITE 524288 1024 -> refused: failing sector\n"
               "WRITE 524801 5 -> 5\n"
               "WRITE 100 4 -> refused: permission switch not 1\n"
-              "FSYNC\n");
+              "FSYNC\n"
+              "READ 524795 8 -> refused: failing sector\n");
 }

@@ -213,6 +213,7 @@ TEST(Flashput, EveryFailureHasItsMessageAndStatus)
         std::vector<std::string> messages;  // on standard error, in order
         int status;
         const char *device = "/dev/mtd1";
+        const char *card = nullptr;  // the image is the board's card with this state
     } cases[] = {
         {"pad with oob", "", {"-p", "-o"}, 4096, {"Can't pad when oob data is present.\n"}, 1},
         {"no device", "", {}, 4096, {"open flash: No such file or directory\n"}, 1, "/dev/mtd7"},
@@ -250,6 +251,12 @@ TEST(Flashput, EveryFailureHasItsMessageAndStatus)
           "MEMSETBADBLOCK: Input/output error\n"},
          0},
         {"empty image", "", {}, 0, {}, 0},
+        // Images read from the board's card, whose failing sector fails the
+        // read of a page or of its OOB bytes.
+        {"image read fails", "", {}, 0, {"File I/O error 1 on input file: Input/output error\n", PARTIAL}, 1,
+         "/dev/mtd1", "size=8192\nfailat=5000\n"},
+        {"image OOB read fails", "", {"-o"}, 0, {"File I/O error 2 on input file: Input/output error\n", PARTIAL}, 1,
+         "/dev/mtd1", "size=4224\nfailat=2058\n"},
         // Settings this tool cannot honour are refused before the flash changes.
         {"align 0", "", {"-b", "0"}, 4096, {"Block alignment must be a positive number of erase blocks, not 0\n"}, 1},
         {"align below 0", "", {"-b", "-2"}, 4096, {"Block alignment must be a positive number of erase blocks, not -2\n"}, 1},
@@ -286,9 +293,11 @@ TEST(Flashput, EveryFailureHasItsMessageAndStatus)
         std::string image = c.image_bytes == SIZE_MAX ? "" : pattern(c.image_bytes, 1);
         if (c.image_bytes != SIZE_MAX)
             board.write("/mnt/memory/nand.img", image);
+        if (c.card)
+            board.write("/board/mmcblk0", c.card);
         std::vector<std::string> args = c.args;
         args.push_back(c.device);
-        args.push_back("/mnt/memory/nand.img");
+        args.push_back(c.card ? "/dev/mmcblk0" : "/mnt/memory/nand.img");
         ToolRun r = flashput(args);
         EXPECT_EQ(r.status, c.status) << r.err;
         size_t at = 0;
@@ -304,7 +313,7 @@ TEST(Flashput, EveryFailureHasItsMessageAndStatus)
         }
         // Nothing written where the tool failed before writing; the layout
         // is always left as found.
-        if (c.status != 0 && std::string(c.what) != "failed write, erase fails") {
+        if (c.status != 0 && !c.card && std::string(c.what) != "failed write, erase fails") {
             EXPECT_EQ(board.read("/dev/mtd1").find_first_not_of('\xff'), std::string::npos);
         }
         EXPECT_EQ(board.read("/board/mtd1").find("useecc="), std::string::npos);
