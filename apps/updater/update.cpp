@@ -86,13 +86,22 @@ void show()
     SDL_Flip(screen);
 }
 
+// The next event into `event`. The screens have no deadline of their own:
+// the wait sleeps until an event comes.
+void wait_event()
+{
+    while (!poll_event_until(&event, SDL_GetTicks() + 60000)) {
+    }
+}
+
 // Waits for the A or the leave key; every other event is dropped.
 void wait_for_leave_key()
 {
-    for (;;)
-        if (poll_event_or_nap(&event) && event.type == SDL_KEYDOWN &&
-            (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_LALT))
+    for (;;) {
+        wait_event();
+        if (event.type == SDL_KEYDOWN && (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_LALT))
             return;
+    }
 }
 
 // The dialog of the confirmation, without the background.
@@ -113,11 +122,10 @@ bool confirmed()
 {
     bool on_ok = true, yes = false;
     for (;;) {
-        if (!poll_event_or_nap(&event)) {
-            if (yes)
-                return true;
-            continue;
-        }
+        if (!yes)
+            wait_event();
+        else if (!poll_event_until(&event, SDL_GetTicks()))
+            return true;
         if (event.type != SDL_KEYDOWN)
             continue;
         switch (event.key.keysym.sym) {
