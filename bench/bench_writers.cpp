@@ -75,10 +75,15 @@ void BM_updater_copy(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * IMAGE_BYTES);
 }
 
+std::string dd_command()
+{
+    return "dd if='" + host(CARD_IMAGE) + "' of='" + host("/dev/mmcblk0") + "' bs=2M seek=" +
+           std::to_string(CARD_OFFSET / (2 * MIB)) + " conv=notrunc,fsync status=none";
+}
+
 void BM_dd_copy(benchmark::State &state)
 {
-    std::string command = "dd if='" + host(CARD_IMAGE) + "' of='" + host("/dev/mmcblk0") + "' bs=2M seek=" +
-                          std::to_string(CARD_OFFSET / (2 * MIB)) + " conv=notrunc,fsync status=none";
+    std::string command = dd_command();
     for (auto _ : state)
         if (system(command.c_str()) != 0)
             state.SkipWithError("dd failed");
@@ -169,6 +174,12 @@ int main(int argc, char **argv)
     setenv("VX31_BOARD", BENCH_WRITERS_DIR, 1);
     if (!lay_out_board()) {
         fprintf(stderr, "cannot lay out the bench board at %s\n", BENCH_WRITERS_DIR);
+        return 1;
+    }
+    // One untimed copy each first, so that neither pays for bringing the
+    // image and the card into the page cache.
+    if (write_mmcfs(CARD_IMAGE, int(CARD_OFFSET)) != 0 || system(dd_command().c_str()) != 0) {
+        fprintf(stderr, "the first copies failed\n");
         return 1;
     }
     benchmark::Initialize(&argc, argv);
