@@ -228,12 +228,6 @@ void check_file()
     }
 }
 
-void apply_surface(int x, int y, SDL_Surface *source, SDL_Surface *destination)
-{
-    SDL_Rect at = {Sint16(x), Sint16(y), 0, 0};
-    SDL_UpperBlit(source, nullptr, destination, &at);
-}
-
 int updater_main()
 {
     program_select(PROGRAM_UPDATER);

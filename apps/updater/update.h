@@ -12,9 +12,6 @@ extern int local;  // the interface language
 
 // Sets each presence flag from an existence test of its image.
 void check_file();
-// Copies the whole of `source` onto `destination` with its top-left corner
-// at (x, y).
-void apply_surface(int x, int y, SDL_Surface *source, SDL_Surface *destination);
 
 // Every pause of the program goes through this (tests shorten the pauses and
 // press keys meanwhile).
