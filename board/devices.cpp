@@ -12,6 +12,8 @@ extern const BoardDevice board_framebuffer_device;
 extern const BoardDevice board_capture_device;
 extern const BoardDevice board_mtdblock_device;
 extern const BoardDevice board_alt_switch_device;
+extern const BoardDevice board_card_device;
+extern const BoardDevice board_nand_device;
 
 const BoardDevice *const board_devices[] = {
     &board_null_device,
@@ -20,6 +22,8 @@ const BoardDevice *const board_devices[] = {
     &board_capture_device,
     &board_mtdblock_device,
     &board_alt_switch_device,
+    &board_card_device,
+    &board_nand_device,
     nullptr,
 };
 

@@ -63,6 +63,8 @@ program tunova      usr/local/apps/tunova       "${player_tables[@]}" "${player_
 program tunova_set  usr/local/apps/tunova_set   "${player_tables[@]}"
 program vidset      usr/local/apps/vidset       themes/{backgroud,list_bottom,set_bar_focus}.png
 program recorder    usr/local/apps/recorder     res/{background,zhuangshi,pdp,progress_background,play,pause,circle}.png
+program updater     usr/local/apps/update       resource/{wallp,tanchu1,tanchu2,tanchu3,indicator_bar,11,bardot}.png
+program flashput    usr/bin
 program watcher     usr/local/apps/watcher
 program calc        usr/local/apps/calc        calc.bmp font10x16.bmp
 program watcher_countdown usr/local/apps/watcher
