@@ -278,8 +278,6 @@ SDL_Surface *create_surface(int w, int h, int depth, int rgb, int alpha)
     return s;
 }
 
-SDL_Surface *load_picture_file(const char *path) { return load_picture(path); }
-
 TTF_Font *load_font(const char *path, int size) { return open_font(path, size); }
 
 SDL_Surface *draw_text(const char *text, TTF_Font *font, const SDL_Color *color)

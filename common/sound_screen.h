@@ -67,9 +67,6 @@ int blitSurface(SDL_Surface *source, SDL_Rect *source_rect, SDL_Surface *target,
 // it, opaque when alpha < 0, else with that alpha.
 SDL_Surface *create_surface(int w, int h, int depth, int rgb, int alpha);
 TTF_Font *load_font(const char *path, int size);
-// The picture at a device path as it is stored (not converted), read as an
-// outside file; null when there is none.
-SDL_Surface *load_picture_file(const char *path);
 // The text in the display format with alpha; the caller frees it.
 SDL_Surface *draw_text(const char *text, TTF_Font *font, const SDL_Color *color);
 void sdl_draw_text(int x, int y, TTF_Font *font, const SDL_Color *color, const char *text, SDL_Surface *target);
