@@ -2,8 +2,9 @@
 // single-byte code pages and the string converters built on them.
 //
 // The decoding tables get an index at load time: the answer of the table's
-// binary search for every key, so that the converters cost one array read
-// per character and still answer exactly as the search does.
+// binary search for every key (for the single-byte tables, searched from the
+// start, the first record of each byte), so that the converters cost one
+// array read per character and still answer exactly as the search does.
 #include "tesli/converts.h"
 
 #include "code_search.h"
@@ -11,7 +12,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #ifdef TESLI_PLAYER_FORM
 #include "kernel_controls.h"
@@ -29,6 +29,7 @@ enum class Index {
     none,       // searched as it stands
     two_byte,   // (code, Unicode) pairs: an answer for each of the 65536 codes
     four_byte,  // GB18030 four-byte records: an answer for each linear code
+    one_byte,   // (byte, Unicode) pairs in any order: the first record of each byte
 };
 
 // A code table: the image of its file while loaded, and its index.
@@ -38,7 +39,7 @@ struct CodeTable {
     size_t record_size;
     Index index_kind;
     void *data;
-    uint16_t *index;
+    void *index;
 };
 
 struct DwordRecord {
@@ -61,6 +62,14 @@ CodeTable gb18030_unicode_tbl{"gb18030_unicode_tbl.bin", 23940, 4, Index::two_by
 CodeTable unicode_gb18030_tbl{"unicode_gb18030_tbl.bin", kUnicodeGb18030Records, 4, Index::none,
                               nullptr, nullptr};
 
+// dir + file in `path`, built without allocating: convert_init is called from
+// C, where an exception of a failed allocation would end the host program.
+template <size_t N> bool table_path(char (&path)[N], const char *dir, const char *file)
+{
+    const int n = std::snprintf(path, N, "%s%s", dir, file);
+    return n > 0 && size_t(n) < N;
+}
+
 // Each table's bit of convert_init and the number of its read-failure message.
 struct LoadStep {
     CodeTable *table;
@@ -81,7 +90,8 @@ FILE *open_table(const char *file)
 {
     const char *dir = program_current() == PROGRAM_TUNOVA_SET ? "./table/"
                                                                : "/usr/local/apps/tunova/table/";
-    return kc_fopen((std::string(dir) + file).c_str(), "rb");
+    char path[96];
+    return table_path(path, dir, file) ? kc_fopen(path, "rb") : nullptr;
 }
 
 #else
@@ -90,12 +100,12 @@ CodeTable gb18030_unicode_tbldword{"gb18030_unicode_tbldword.bin", 39418, 8, Ind
                                    nullptr, nullptr};
 CodeTable cp949_unicode_tbl{"cp949_unicode_tbl.bin", 17048, 4, Index::two_byte, nullptr, nullptr};
 CodeTable cp932_unicode_tbl{"cp932_unicode_tbl.bin", 7787, 4, Index::two_byte, nullptr, nullptr};
-CodeTable iso_8859_2_unicode_tbl{"iso_8859_2_unicode_tbl.bin", 95, 4, Index::none, nullptr,
+CodeTable iso_8859_2_unicode_tbl{"iso_8859_2_unicode_tbl.bin", 95, 4, Index::one_byte, nullptr,
                                  nullptr};
 CodeTable iso_8859_5_unicode_tbl{"iso_8859_5_unicode_tbl.bin", 16, 4, Index::none, nullptr,
                                  nullptr};
-CodeTable windows_1258_unicode_tbl{"windows_1258_unicode_tbl.bin", 36, 4, Index::none, nullptr,
-                                   nullptr};
+CodeTable windows_1258_unicode_tbl{"windows_1258_unicode_tbl.bin", 36, 4, Index::one_byte,
+                                   nullptr, nullptr};
 
 // The KSC tables have no file: their lookups always answer as for an absent
 // table. Records are (Unicode, KSC code).
@@ -118,7 +128,11 @@ const LoadStep kLoadOrder[] = {
     {&windows_1258_unicode_tbl, 0x800, 325},
 };
 
-FILE *open_table(const char *file) { return std::fopen((std::string("../share/") + file).c_str(), "rb"); }
+FILE *open_table(const char *file)
+{
+    char path[64];
+    return table_path(path, "../share/", file) ? std::fopen(path, "rb") : nullptr;
+}
 
 #endif
 
@@ -150,18 +164,43 @@ uint16_t search_four_byte_code(const CodeTable &t, uint32_t code)
 
 // ---- Loading ----
 
+// The one-byte index holds, for each byte, its first record's Unicode or
+// kNoRecord.
+constexpr uint32_t kNoRecord = 0x10000;
+
+void build_byte_index(CodeTable &t)
+{
+    uint32_t *index = static_cast<uint32_t *>(std::malloc(256 * sizeof *index));
+    if (!index)
+        return;
+    for (size_t b = 0; b < 256; ++b)
+        index[b] = kNoRecord;
+    // From the last record to the first, so that the first one of a byte stays.
+    for (size_t i = t.records; i-- > 0;)
+        if (pairs(t)[i][0] < 256)
+            index[pairs(t)[i][0]] = pairs(t)[i][1];
+    t.index = index;
+}
+
 void build_index(CodeTable &t)
 {
+    if (t.index_kind == Index::one_byte) {
+        build_byte_index(t);
+        return;
+    }
     const size_t keys = t.index_kind == Index::two_byte ? 0x10000 : kFourByteSpan;
     // Without memory for the index the table is searched as it stands.
-    t.index = static_cast<uint16_t *>(std::malloc(keys * sizeof *t.index));
-    if (!t.index)
+    uint16_t *index = static_cast<uint16_t *>(std::malloc(keys * sizeof *index));
+    if (!index)
         return;
     for (size_t key = 0; key < keys; ++key)
-        t.index[key] = t.index_kind == Index::two_byte
-                           ? search_pairs(pairs(t), t.records, 0, static_cast<uint16_t>(key), 0)
-                           : search_four_byte_code(t, four_byte_code(key));
+        index[key] = t.index_kind == Index::two_byte
+                         ? search_pairs(pairs(t), t.records, 0, static_cast<uint16_t>(key), 0)
+                         : search_four_byte_code(t, four_byte_code(key));
+    t.index = index;
 }
+
+const uint16_t *word_index(const CodeTable &t) { return static_cast<const uint16_t *>(t.index); }
 
 void free_table(CodeTable &t)
 {
@@ -216,7 +255,7 @@ int load_tables(uint32_t bits)
 
 uint16_t decode(const CodeTable &t, uint16_t code)
 {
-    return t.index ? t.index[code] : search_pairs(pairs(t), t.records, 0, code, 0);
+    return t.index ? word_index(t)[code] : search_pairs(pairs(t), t.records, 0, code, 0);
 }
 
 // Reverse lookups: the code of the record whose Unicode field is `unicode`.
@@ -271,7 +310,7 @@ uint16_t gb18030_four_byte(uint32_t code)
     if (code < 0x80)
         return static_cast<uint16_t>(code);
     const size_t linear = four_byte_linear(code);
-    return t.index && linear < kFourByteSpan ? t.index[linear] : search_four_byte_code(t, code);
+    return t.index && linear < kFourByteSpan ? word_index(t)[linear] : search_four_byte_code(t, code);
 }
 
 uint16_t cp949(uint16_t code)
@@ -309,10 +348,15 @@ uint16_t ksc(uint16_t code)
 // absent table has no records.
 uint16_t first_match(const CodeTable &t, uint8_t byte, uint16_t missing)
 {
-    if (t.data)
-        for (size_t i = 0; i < t.records; ++i)
-            if (pairs(t)[i][0] == byte)
-                return pairs(t)[i][1];
+    if (!t.data)
+        return missing;
+    if (t.index) {
+        const uint32_t unicode = static_cast<const uint32_t *>(t.index)[byte];
+        return unicode == kNoRecord ? missing : static_cast<uint16_t>(unicode);
+    }
+    for (size_t i = 0; i < t.records; ++i)
+        if (pairs(t)[i][0] == byte)
+            return pairs(t)[i][1];
     return missing;
 }
 
