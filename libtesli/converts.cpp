@@ -202,8 +202,14 @@ void build_index(CodeTable &t)
 
 const uint16_t *word_index(const CodeTable &t) { return static_cast<const uint16_t *>(t.index); }
 
+// Counts the changes of the loaded tables, so that what is derived from them
+// (the single-byte answers) knows when to be made again.
+unsigned tables_generation = 1;
+
 void free_table(CodeTable &t)
 {
+    if (t.data)
+        ++tables_generation;
     std::free(t.data);
     std::free(t.index);
     t.data = nullptr;
@@ -231,6 +237,7 @@ bool load_table(CodeTable &t)
         return false;
     }
     t.data = block;
+    ++tables_generation;
     if (t.index_kind != Index::none)
         build_index(t);
     return true;
@@ -534,6 +541,31 @@ template <class Lookup> int convert_bytes(uint8_t *src, uint16_t *dest, int dest
     return convert(src, dest, dest_len, [lookup](const uint8_t *&s) { return lookup(*s++); });
 }
 
+#ifndef TESLI_PLAYER_FORM
+
+// The single-byte converters read the answers for all 256 bytes from a table
+// made from the byte's lookup on first use and again after the code tables
+// changed: one array read per byte instead of the lookup's branches.
+template <uint16_t (*lookup)(uint8_t)> const uint16_t *byte_answers()
+{
+    static uint16_t answers[256];
+    static unsigned made_for = 0;
+    if (made_for != tables_generation) {
+        for (int b = 0; b < 256; ++b)
+            answers[b] = lookup(static_cast<uint8_t>(b));
+        made_for = tables_generation;
+    }
+    return answers;
+}
+
+template <uint16_t (*lookup)(uint8_t)> int convert_byte_answers(uint8_t *src, uint16_t *dest, int dest_len)
+{
+    const uint16_t *answers = byte_answers<lookup>();
+    return convert_bytes(src, dest, dest_len, [answers](uint8_t b) { return answers[b]; });
+}
+
+#endif
+
 int decode_utf8(const uint8_t *s, uint16_t *unicode)
 {
     const auto continues = [](uint8_t b) { return (b & 0xC0) == 0x80; };
@@ -821,12 +853,12 @@ TESLI_EXPORT int str_Cp932_to_unicode(uint8_t *src, uint16_t *dest, int dest_len
 
 TESLI_EXPORT int str_koi8r_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, koi8r) + 1;
+    return convert_byte_answers<koi8r>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_windows_1251_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, windows_1251) + 1;
+    return convert_byte_answers<windows_1251>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_1_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
@@ -836,37 +868,37 @@ TESLI_EXPORT int str_iso_8859_1_to_unicode(uint8_t *src, uint16_t *dest, int des
 
 TESLI_EXPORT int str_iso_8859_2_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, iso_8859_2) + 1;
+    return convert_byte_answers<iso_8859_2>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_5_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, iso_8859_5) + 1;
+    return convert_byte_answers<iso_8859_5>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_6_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, iso_8859_6) + 1;
+    return convert_byte_answers<iso_8859_6>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_7_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, iso_8859_7) + 1;
+    return convert_byte_answers<iso_8859_7>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_8_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, iso_8859_8) + 1;
+    return convert_byte_answers<iso_8859_8>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_9_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, iso_8859_9) + 1;
+    return convert_byte_answers<iso_8859_9>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_11_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, iso_8859_11) + 1;
+    return convert_byte_answers<iso_8859_11>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_15_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
@@ -876,7 +908,7 @@ TESLI_EXPORT int str_iso_8859_15_to_unicode(uint8_t *src, uint16_t *dest, int de
 
 TESLI_EXPORT int str_Windows_1258_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, windows_1258) + 1;
+    return convert_byte_answers<windows_1258>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int local_to_unicode(unsigned char *local, uint16_t *uni, int uni_len)
