@@ -13,6 +13,8 @@
 #include "tesli/sdl_image.h"
 #include "tesli/sdl_timer.h"
 
+#include <SDL_rotozoom.h>
+
 namespace tesli {
 namespace {
 
@@ -22,11 +24,16 @@ struct Box {
     bool empty() const { return x0 >= x1 || y0 >= y1; }
 };
 
-// A piece of `src` (x, y, w, h) placed at (at_x, at_y) of the screen.
+// A piece of `src` (x, y, w, h) placed at (at_x, at_y) of the screen. A
+// scaled part is the piece of `src` scaled to scaled_w x scaled_h.
 struct Part {
     SDL_Surface *src;
     int x, y, w, h;
     int at_x, at_y;
+    int scaled_w, scaled_h;
+
+    int source_w() const { return scaled_w ? scaled_w : src->w; }
+    int source_h() const { return scaled_h ? scaled_h : src->h; }
 };
 
 struct Frame {
@@ -37,7 +44,7 @@ struct Frame {
     void add(SDL_Surface *src, int x, int y, int w, int h, int at_x, int at_y)
     {
         if (src && w > 0 && h > 0 && count < 2)
-            parts[count++] = {src, x, y, w, h, at_x, at_y};
+            parts[count++] = {src, x, y, w, h, at_x, at_y, 0, 0};
     }
     void add_whole(SDL_Surface *src, int at_x, int at_y)
     {
@@ -60,10 +67,10 @@ Box clip(Part &p, const SDL_Surface *screen)
         p.at_y -= p.y;
         p.y = 0;
     }
-    if (p.w > p.src->w - p.x)
-        p.w = p.src->w - p.x;
-    if (p.h > p.src->h - p.y)
-        p.h = p.src->h - p.y;
+    if (p.w > p.source_w() - p.x)
+        p.w = p.source_w() - p.x;
+    if (p.h > p.source_h() - p.y)
+        p.h = p.source_h() - p.y;
     const SDL_Rect &c = screen->clip_rect;
     if (c.x > p.at_x) {
         const int d = c.x - p.at_x;
@@ -162,6 +169,61 @@ SDL_Surface *snapshot_of(SDL_Surface *screen)
     return s;
 }
 
+// Whether the picture can be scaled straight onto the screen: the same
+// format of 2 or 4 bytes a pixel, drawn as a plain copy.
+bool scales_onto(const SDL_Surface *image, const SDL_Surface *screen)
+{
+    const SDL_PixelFormat *a = image->format, *b = screen->format;
+    const int bytes = a->BytesPerPixel;
+    return (bytes == 2 || bytes == 4) && bytes == b->BytesPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+           a->Bmask == b->Bmask && a->Amask == 0 && !(image->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA));
+}
+
+// The pixels of a scaled part, each taken from the source pixel that SDL_gfx's
+// scaling without smoothing takes: column (x * step) >> 16 with step
+// 65536 * W / scaled_w, kept within the picture (rows alike). The frames are
+// those of sdl_image_zoom, without a new picture per frame.
+template <class Pixel> void scale_rows(const Part &p, SDL_Surface *screen)
+{
+    const SDL_Surface *src = p.src;
+    const long step_x = long(65536.0 * src->w / p.scaled_w), step_y = long(65536.0 * src->h / p.scaled_h);
+    const long last_x = (long(src->w) << 16) - 1, last_y = (long(src->h) << 16) - 1;
+    for (int j = 0; j < p.h; ++j) {
+        const long sy = long(p.y + j) * step_y;
+        const Uint8 *row = static_cast<const Uint8 *>(src->pixels) + ((sy < last_y ? sy : last_y) >> 16) * src->pitch;
+        Pixel *out = reinterpret_cast<Pixel *>(static_cast<Uint8 *>(screen->pixels) + (p.at_y + j) * screen->pitch) + p.at_x;
+        const Pixel *in = reinterpret_cast<const Pixel *>(row);
+        long sx = long(p.x) * step_x;
+        for (int i = 0; i < p.w; ++i, sx += step_x)
+            out[i] = in[(sx < last_x ? sx : last_x) >> 16];
+    }
+}
+
+void draw(const Part &p, SDL_Surface *screen)
+{
+    if (!p.scaled_w) {
+        SDL_Rect src = {Sint16(p.x), Sint16(p.y), Uint16(p.w), Uint16(p.h)};
+        SDL_Rect at = {Sint16(p.at_x), Sint16(p.at_y), 0, 0};
+        SDL_BlitSurface(p.src, &src, screen, &at);
+        return;
+    }
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0)
+        return;
+    if (SDL_MUSTLOCK(p.src) && SDL_LockSurface(p.src) != 0) {
+        if (SDL_MUSTLOCK(screen))
+            SDL_UnlockSurface(screen);
+        return;
+    }
+    if (screen->format->BytesPerPixel == 4)
+        scale_rows<Uint32>(p, screen);
+    else
+        scale_rows<Uint16>(p, screen);
+    if (SDL_MUSTLOCK(p.src))
+        SDL_UnlockSurface(p.src);
+    if (SDL_MUSTLOCK(screen))
+        SDL_UnlockSurface(screen);
+}
+
 enum class Ending {
     restore,            // the snapshot back, flipped
     restore_and_place,  // the snapshot with the whole picture at `place`, flipped
@@ -192,14 +254,9 @@ void play(SDL_Surface *screen, SDL_Surface *image, int fps, Pacing pacing, Endin
         for (int k = 0; k < frame.count; ++k)
             now[k] = clip(frame.parts[k], screen);
         restore(snapshot, screen, before, frame, now);
-        for (int k = 0; k < frame.count; ++k) {
-            if (now[k].empty())
-                continue;
-            const Part &p = frame.parts[k];
-            SDL_Rect src = {Sint16(p.x), Sint16(p.y), Uint16(p.w), Uint16(p.h)};
-            SDL_Rect at = {Sint16(p.at_x), Sint16(p.at_y), 0, 0};
-            SDL_BlitSurface(p.src, &src, screen, &at);
-        }
+        for (int k = 0; k < frame.count; ++k)
+            if (!now[k].empty())
+                draw(frame.parts[k], screen);
         for (int k = 0; k < 2; ++k)
             before[k] = now[k];
         SDL_Flip(screen);
@@ -234,13 +291,22 @@ void play(SDL_Surface *screen, SDL_Surface *image, int fps, Pacing pacing, Endin
 }
 
 // Push and pop: the picture scaled by z, centred in image_rect.
-Frame zoomed(SDL_Surface *image, SDL_Rect r, float z)
+Frame zoomed(SDL_Surface *screen, SDL_Surface *image, SDL_Rect r, float z)
 {
     Frame frame;
     if (z <= 0)
         return frame;  // nothing of the picture
+    const int at_x = int(r.x + (1 - z) * r.w * 0.5), at_y = int(r.y + (1 - z) * r.h * 0.5);
+    if (scales_onto(image, screen)) {
+        int w = 0, h = 0;
+        zoomSurfaceSize(image->w, image->h, z, z, &w, &h);
+        frame.add(image, 0, 0, w, h, at_x, at_y);
+        frame.parts[0].scaled_w = w;
+        frame.parts[0].scaled_h = h;
+        return frame;
+    }
     frame.owned = sdl_image_zoom(image, z);
-    frame.add_whole(frame.owned, int(r.x + (1 - z) * r.w * 0.5), int(r.y + (1 - z) * r.h * 0.5));
+    frame.add_whole(frame.owned, at_x, at_y);
     return frame;
 }
 
@@ -254,12 +320,12 @@ int remaining(int n, float t) { return int(float(n) * (1 - t)); }
 
 void push_page(SDL_Surface *screen, SDL_Surface *image, SDL_Rect r, int fps, Pacing pacing)
 {
-    play(screen, image, fps, pacing, Ending::restore, r, [&](float t, int, int) { return zoomed(image, r, 1 - t); });
+    play(screen, image, fps, pacing, Ending::restore, r, [&](float t, int, int) { return zoomed(screen, image, r, 1 - t); });
 }
 
 void pop_page(SDL_Surface *screen, SDL_Surface *image, SDL_Rect r, int fps, Pacing pacing)
 {
-    play(screen, image, fps, pacing, Ending::restore_and_place, r, [&](float t, int, int) { return zoomed(image, r, t); });
+    play(screen, image, fps, pacing, Ending::restore_and_place, r, [&](float t, int, int) { return zoomed(screen, image, r, t); });
 }
 
 void drawer_in(SDL_Surface *screen, SDL_Surface *image, SDL_Rect g, int fps, int direction, Pacing pacing)

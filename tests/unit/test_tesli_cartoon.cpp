@@ -2,11 +2,13 @@
 // SDL_GetTicks and SDL_Delay are defined here, so every flip is recorded as a
 // frame and takes 3 ms, and a delay only moves the clock.
 #include "tesli/sdl_cartoon.h"
+#include "tesli/sdl_image.h"
 #include "tesli/sdl_timer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace {
 
 Uint32 fake_now = 0;
 std::vector<std::vector<Uint32>> frames;
+std::vector<std::vector<Uint32>> any_frames;  // the same flips, read at any depth
 std::vector<Uint32> delays;
 
 constexpr int SW = 48, SH = 32, W = 10, H = 8;
@@ -25,6 +28,18 @@ std::vector<Uint32> pixels(SDL_Surface *s)
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x)
             p[size_t(y) * s->w + x] = static_cast<Uint32 *>(s->pixels)[y * s->pitch / 4 + x];
+    return p;
+}
+
+std::vector<Uint32> pixels_any(SDL_Surface *s)
+{
+    std::vector<Uint32> p;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const Uint8 *at = static_cast<const Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+            p.push_back(s->format->BytesPerPixel == 2 ? *reinterpret_cast<const Uint16 *>(at)
+                                                      : *reinterpret_cast<const Uint32 *>(at));
+        }
     return p;
 }
 
@@ -134,7 +149,9 @@ std::vector<Effect> effects()
 
 extern "C" int SDL_Flip(SDL_Surface *screen)
 {
-    frames.push_back(pixels(screen));
+    any_frames.push_back(pixels_any(screen));
+    if (screen->format->BytesPerPixel == 4)
+        frames.push_back(pixels(screen));
     fake_now += 3;
     return 0;
 }
@@ -199,6 +216,55 @@ TEST(TesliCartoon, MovingPicturesLeaveNothingBehind)
     for (int f = 0; f <= 7; ++f) {
         const int v = W - int(float(W) * (1 - float(f) / 7));
         EXPECT_TRUE(drawer[size_t(f)] == expected({{W - v, 0, v, H, 8, 4}})) << "frame " << f;
+    }
+}
+
+// Every frame of push and pop against SDL_gfx's own scaling of the picture
+// (sdl_image_zoom) by z, placed at the centre of image_rect.
+TEST(TesliCartoon, PushAndPopFramesAreTheScaledPicture)
+{
+    for (int bpp : {32, 16}) {
+        for (auto [w, h, fps] : {std::tuple{10, 8, 4}, {37, 23, 7}, {30, 29, 60}}) {
+            SCOPED_TRACE(testing::Message() << bpp << " bits, " << w << " x " << h << ", F " << fps);
+            auto make = [bpp](int sw, int sh, Uint32 (*color)(int, int)) {
+                SDL_Surface *s32 = surface(sw, sh, color);
+                if (bpp == 32)
+                    return s32;
+                SDL_Surface *s16 = SDL_CreateRGBSurface(SDL_SWSURFACE, sw, sh, 16, 0xF800, 0x07E0, 0x001F, 0);
+                SDL_BlitSurface(s32, nullptr, s16, nullptr);
+                SDL_FreeSurface(s32);
+                return s16;
+            };
+            SDL_Surface *screen = make(SW, SH, background), *image = make(w, h, picture);
+            SDL_Surface *snapshot = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+            const SDL_Rect at = {3, 2, Uint16(w), Uint16(h)};
+            auto oracle = [&](float z) {
+                SDL_Surface *want = SDL_ConvertSurface(snapshot, snapshot->format, SDL_SWSURFACE);
+                if (z > 0) {
+                    SDL_Surface *scaled = sdl_image_zoom(image, z);
+                    SDL_Rect to = {Sint16(at.x + (1 - z) * at.w * 0.5), Sint16(at.y + (1 - z) * at.h * 0.5), 0, 0};
+                    SDL_BlitSurface(scaled, nullptr, want, &to);
+                    SDL_FreeSurface(scaled);
+                }
+                std::vector<Uint32> p = pixels_any(want);
+                SDL_FreeSurface(want);
+                return p;
+            };
+            for (bool push : {true, false}) {
+                frames.clear();
+                any_frames.clear();
+                SDL_BlitSurface(snapshot, nullptr, screen, nullptr);
+                (push ? sdl_cartoon_push_page2 : sdl_cartoon_pop_page2)(screen, image, at, fps);
+                ASSERT_EQ(any_frames.size(), size_t(fps + 2));
+                for (int f = 0; f <= fps; ++f) {
+                    const float t = float(f) / float(fps);
+                    EXPECT_TRUE(any_frames[size_t(f)] == oracle(push ? 1 - t : t)) << (push ? "push" : "pop") << ", frame " << f;
+                }
+            }
+            SDL_FreeSurface(snapshot);
+            SDL_FreeSurface(image);
+            SDL_FreeSurface(screen);
+        }
     }
 }
 
