@@ -1,10 +1,15 @@
 // Saves a new record over a sealed file on the board named by VX31_BOARD, the
 // way the power-cut test wants it cut short:
 //   powercut_save sealed|inplace PATH RECORD
+//   powercut_save bookmark BOOK | recent BOOK
 // "sealed" saves through a temporary file and a rename; "inplace" rewrites the
-// file where it stands and appends the checksum afterwards.
+// file where it stands and appends the checksum afterwards; "bookmark" stores
+// slot 0 of the book's bookmark file, "recent" opens the book in the recent
+// list (libtesli).
 #include "crc.h"
 #include "kernel_controls.h"
+#include "tesli/app_bookmark.h"
+#include "tesli/app_recent.h"
 
 #include <cstdio>
 #include <cstring>
@@ -30,6 +35,15 @@ int save_in_place(const char *path, const char *record)
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && strcmp(argv[1], "bookmark") == 0) {
+        unsigned short text[] = {'n', 'e', 'w'};
+        app_add_bookmark(reinterpret_cast<unsigned char *>(argv[2]), 0, 1, 100, 0, 33, text, 3);
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "recent") == 0) {
+        app_update_recent(reinterpret_cast<unsigned char *>(argv[2]));
+        return 0;
+    }
     if (argc != 4) {
         fprintf(stderr, "usage: %s sealed|inplace PATH RECORD\n", argv[0]);
         return 2;

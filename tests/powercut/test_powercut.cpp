@@ -1,6 +1,8 @@
 // Cuts the power after every step of a save in turn and looks at what the
 // file holds afterwards.
 #include "crc.h"
+#include "tesli/app_bookmark.h"
+#include "tesli/app_recent.h"
 #include "test_board.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +32,18 @@ std::string sealed(const std::string &content)
 
 enum Outcome { CUT, FINISHED, BROKEN };
 
+// A save to cut: the helper's arguments, the file, and what it holds before
+// and after the whole save.
+struct Save {
+    std::vector<std::string> args;
+    const char *path;
+    std::string before, after;
+};
+
+Save attr_save(const char *mode) { return {{mode, ATTR, NEW_RECORD}, ATTR, sealed(OLD_RECORD), sealed(NEW_RECORD)}; }
+
 // Runs the helper on the board, killed before its (cut_after + 1)-th step.
-Outcome run_save(const TestBoard &board, const char *mode, int cut_after)
+Outcome run_save(const TestBoard &board, const Save &save, int cut_after)
 {
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e)
@@ -44,10 +56,14 @@ Outcome run_save(const TestBoard &board, const char *mode, int cut_after)
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::string program = POWERCUT_SAVE, path = ATTR, record = NEW_RECORD, how = mode;
-    char *argv[] = {program.data(), how.data(), path.data(), record.data(), nullptr};
+    std::string program = POWERCUT_SAVE;
+    std::vector<std::string> args = save.args;
+    std::vector<char *> argv = {program.data()};
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
         return BROKEN;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid)
@@ -63,38 +79,41 @@ struct Cuts {
     std::vector<int> new_record;    // cuts that already left the new one
 };
 
-Cuts cut_every_step(const char *mode)
+Cuts cut_every_step(const Save &save)
 {
     TestBoard board;
     Cuts cuts;
+    const std::string mode = save.args[0];
     for (int n = 0; n < 64; ++n) {
-        board.write(ATTR, sealed(OLD_RECORD));
-        Outcome outcome = run_save(board, mode, n);
+        board.write(save.path, save.before);
+        Outcome outcome = run_save(board, save, n);
         if (outcome == BROKEN) {
             ADD_FAILURE() << mode << ": the helper failed at cut " << n;
             return cuts;
         }
-        std::string bytes = board.read(ATTR);
+        std::string bytes = board.read(save.path);
         if (outcome == FINISHED) {
-            EXPECT_EQ(bytes, sealed(NEW_RECORD)) << mode;
+            EXPECT_EQ(bytes, save.after) << mode;
             cuts.steps = n;
             return cuts;
         }
-        bool intact = check_file_crc(ATTR) == 1 && (bytes == sealed(OLD_RECORD) || bytes == sealed(NEW_RECORD));
+        bool intact = check_file_crc(save.path) == 1 && (bytes == save.before || bytes == save.after);
         if (!intact)
             cuts.torn.push_back(n);
-        else if (bytes == sealed(NEW_RECORD))
+        else if (bytes == save.after)
             cuts.new_record.push_back(n);
     }
     ADD_FAILURE() << mode << ": the save never finished";
     return cuts;
 }
 
+std::string record_bytes(const void *record, size_t size) { return std::string(static_cast<const char *>(record), size); }
+
 }  // namespace
 
 TEST(PowerCut, SealedSaveLeavesTheOldOrTheNewRecordAfterEveryStep)
 {
-    Cuts cuts = cut_every_step("sealed");
+    Cuts cuts = cut_every_step(attr_save("sealed"));
     EXPECT_GT(cuts.steps, 0);
     EXPECT_EQ(cuts.torn, std::vector<int>{});
     // The rename is a step of its own: the cut after it already finds the
@@ -104,7 +123,44 @@ TEST(PowerCut, SealedSaveLeavesTheOldOrTheNewRecordAfterEveryStep)
 
 TEST(PowerCut, InPlaceSaveCanLeaveATornFile)
 {
-    Cuts cuts = cut_every_step("inplace");
+    Cuts cuts = cut_every_step(attr_save("inplace"));
     EXPECT_GT(cuts.steps, 0);
     EXPECT_FALSE(cuts.torn.empty());
+}
+
+// The reader's two files, saved by the library through the same sealed save.
+TEST(PowerCut, BookmarkAndRecentFilesHoldTheOldOrTheNewRecordAfterEveryStep)
+{
+    bookmark_t bm;
+    std::memset(&bm, 0, sizeof bm);
+    bm.type = 1;
+    for (int i = 0; i < 5; ++i)
+        bm.zoom_level[i] = bm.rotate[i] = bm.page[i] = -1;
+    bm.num = 1, bm.page[1] = 12, bm.zoom_level[1] = 100, bm.rotate[1] = 0;
+    const std::string before = record_bytes(&bm, sizeof bm);
+    bm.num = 2, bm.page[0] = 33, bm.zoom_level[0] = 100, bm.rotate[0] = 0;
+    bm.content[0][0] = 'n', bm.content[0][1] = 'e', bm.content[0][2] = 'w';
+    const std::string after = record_bytes(&bm, sizeof bm);
+
+    recent_t old_list, new_list;
+    std::memset(&old_list, 0, sizeof old_list);
+    old_list.book_num = 1;
+    std::strcpy(old_list.path[0], "/mnt/sd/old.txt");
+    new_list = old_list;
+    new_list.book_num = 2;
+    std::strcpy(new_list.path[0], "/mnt/sd/new.txt");
+    std::strcpy(new_list.path[1], "/mnt/sd/old.txt");
+
+    const Save saves[] = {
+        {{"bookmark", "/mnt/sd/book.txt"}, "/boot/local/apps/read/bookmark/book.txt.bmark", sealed(before), sealed(after)},
+        {{"recent", "/mnt/sd/new.txt"}, "/usr/local/etc/recent.dat", sealed(record_bytes(&old_list, sizeof old_list)),
+         sealed(record_bytes(&new_list, sizeof new_list))},
+    };
+    for (const Save &save : saves) {
+        SCOPED_TRACE(save.path);
+        Cuts cuts = cut_every_step(save);
+        EXPECT_GT(cuts.steps, 0);
+        EXPECT_EQ(cuts.torn, std::vector<int>{});
+        EXPECT_FALSE(cuts.new_record.empty());
+    }
 }
