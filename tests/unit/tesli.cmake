@@ -6,9 +6,10 @@ vx31_test(test_tesli_cartoon SOURCES unit/test_tesli_cartoon.cpp LIBS tesli_stat
 vx31_test(test_tesli_stores SOURCES unit/test_tesli_stores.cpp LIBS tesli_static)
 target_include_directories(test_tesli_stores PRIVATE ${PROJECT_SOURCE_DIR}/libtesli)
 
-# Against the shared library, as the reader meets it; operator new is the
-# test's own.
-vx31_test(test_tesli_no_throw SOURCES unit/test_tesli_no_throw.cpp LIBS tesli)
+# Operator new is the test's own. The static form keeps the files on the
+# board in every build (the shared library of a device build reaches the
+# device's own paths).
+vx31_test(test_tesli_no_throw SOURCES unit/test_tesli_no_throw.cpp LIBS tesli_static)
 target_compile_definitions(test_tesli_no_throw PRIVATE TESLI_READER_DIR="${TESLI_READER_DIR}")
 add_dependencies(test_tesli_no_throw code_tables)
 
@@ -17,5 +18,4 @@ add_dependencies(test_tesli_no_throw code_tables)
 add_test(NAME Tesli.CProgramAndExports
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/unit/tesli_c_program.sh ${CMAKE_BINARY_DIR}
           ${CMAKE_CURRENT_SOURCE_DIR}/unit/tesli_c_program.c ${CMAKE_CURRENT_SOURCE_DIR}/unit/tesli_exports.txt
-          ${CMAKE_NM} ${CMAKE_C_COMPILER} "${CMAKE_C_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}"
-          "${CMAKE_CROSSCOMPILING_EMULATOR}")
+          ${CMAKE_NM} ${CMAKE_C_COMPILER} "${VX31_READER_C_FLAGS}" "${CMAKE_CROSSCOMPILING_EMULATOR}")
