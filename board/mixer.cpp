@@ -1,19 +1,25 @@
-// The OSS mixer. State in <root>/board/mixer ("volume=<word>"), every request
-// logged to <root>/board/mixer.log.
+// The OSS mixer. State in <root>/board/mixer ("volume=<word>", "mic=<word>"),
+// every request logged to <root>/board/mixer.log.
 #include "board.h"
 #include "kernel_controls.h"
 
-#include <cerrno>
+namespace {
 
-int board_mixer_ioctl(unsigned long request, void *arg)
+int mixer_ioctl(BoardFile &f, unsigned long request, void *arg)
 {
-    if (request == SOUND_MIXER_WRITE_VOLUME) {
-        int word = *static_cast<const int *>(arg);
-        board_state_set("mixer", "volume", std::to_string(word));
-        board_log("mixer.log", "WRITE_VOLUME " + std::to_string(word));
-        return 0;
-    }
-    board_log("mixer.log", "UNKNOWN " + std::to_string(request));
-    errno = EINVAL;
-    return -1;
+    const char *key = request == SOUND_MIXER_WRITE_VOLUME ? "volume" : request == SOUND_MIXER_WRITE_MIC ? "mic" : nullptr;
+    if (!key)
+        return board_unknown_request(f, request);
+    int word = *static_cast<const int *>(arg);
+    board_state_set("mixer", key, std::to_string(word));
+    board_log("mixer.log", std::string(request == SOUND_MIXER_WRITE_VOLUME ? "WRITE_VOLUME " : "WRITE_MIC ") +
+                               std::to_string(word));
+    return 0;
 }
+
+}  // namespace
+
+extern const BoardDevice board_mixer_device;
+const BoardDevice board_mixer_device = {
+    "mixer", "/dev/mixer", nullptr, nullptr, nullptr, nullptr, nullptr, mixer_ioctl, nullptr, nullptr,
+};

@@ -12,7 +12,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <dirent.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Device request values, as the device's kernel defines them. They are the
@@ -70,8 +72,16 @@ int kc_open(const char *path, int flags, mode_t mode = 0);
 int kc_close(int fd);
 int kc_access(const char *path, int how);
 int kc_unlink(const char *path);
+int kc_stat(const char *path, struct stat *st);
+int kc_mkdir(const char *path, mode_t mode);
+DIR *kc_opendir(const char *path);
 
-// Counted steps of a save.
+// Reads and seeks of files and device nodes (a device answers them itself on
+// the board: the capture device's samples, a partition's pages).
+ssize_t kc_read(int fd, void *buf, size_t len);
+off_t kc_lseek(int fd, off_t offset, int whence);
+
+// Counted steps of a save; writes and syncs of a device node go to the device.
 ssize_t kc_write(int fd, const void *buf, size_t len);
 int kc_fsync(int fd);
 int kc_ftruncate(int fd, off_t len);

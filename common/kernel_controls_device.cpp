@@ -16,6 +16,12 @@ int kc_open(const char *path, int flags, mode_t mode) { return open(path, flags,
 int kc_close(int fd) { return close(fd); }
 int kc_access(const char *path, int how) { return access(path, how); }
 int kc_unlink(const char *path) { return unlink(path); }
+int kc_stat(const char *path, struct stat *st) { return stat(path, st); }
+int kc_mkdir(const char *path, mode_t mode) { return mkdir(path, mode); }
+DIR *kc_opendir(const char *path) { return opendir(path); }
+
+ssize_t kc_read(int fd, void *buf, size_t len) { return read(fd, buf, len); }
+off_t kc_lseek(int fd, off_t offset, int whence) { return lseek(fd, offset, whence); }
 
 ssize_t kc_write(int fd, const void *buf, size_t len) { return write(fd, buf, len); }
 int kc_fsync(int fd) { return fsync(fd); }

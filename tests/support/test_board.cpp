@@ -28,6 +28,8 @@ const char *const kernel_files[][2] = {
     {"/proc/jz/alt", "0\n"},
     {"/sys/devices/system/cpu/cpu0/cpufreq/scaling_setspeed", "432000\n"},
     {"/dev/mixer", ""},
+    {"/dev/fb0", ""},
+    {"/dev/null", ""},
 };
 }  // namespace
 

@@ -1,9 +1,9 @@
 # The power-cut test runs this helper again and again, cutting it short after
 # a growing number of save steps.
 add_executable(powercut_save powercut/powercut_save.cpp)
-target_link_libraries(powercut_save PRIVATE tesli_static common kernel_controls_board)
+target_link_libraries(powercut_save PRIVATE tunova_core tesli_static kernel_controls_board)
 
-vx31_test(test_powercut SOURCES powercut/test_powercut.cpp LIBS tesli_static)
+vx31_test(test_powercut SOURCES powercut/test_powercut.cpp)
 vx31_test_program(powercut_save powercut_save_path)
 target_compile_definitions(test_powercut PRIVATE POWERCUT_SAVE="${powercut_save_path}")
 add_dependencies(test_powercut powercut_save)

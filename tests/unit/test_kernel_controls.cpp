@@ -37,7 +37,7 @@ TEST(KernelControls, MixerRequestsReachTheEmulatedMixer)
     EXPECT_EQ(kc_ioctl(fd, 0x1234, &word), -1);
     kc_close(fd);
     EXPECT_EQ(board_state_get("mixer", "volume"), "25700");
-    EXPECT_EQ(board.read("/board/mixer.log"), "WRITE_VOLUME 25700\nUNKNOWN 4660\n");
+    EXPECT_EQ(board.read("/board/mixer.log"), "WRITE_VOLUME 25700\nUNKNOWN 0x1234\n");
 }
 
 TEST(KernelControls, RequestsToPlainFilesFail)
@@ -143,4 +143,53 @@ TEST(KernelControls, SpawnOfAMissingProgramFailsAndLeavesNoChild)
     EXPECT_EQ(out, -1);
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(KernelControls, CommandsReachTheBoardThroughQuotesAndOperators)
+{
+    TestBoard board;
+    board.write("/usr/bin/greet.sh", "#!/bin/sh\necho \"$1\"\n");
+    chmod(board.path("/usr/bin/greet.sh").c_str(), 0755);
+    struct Case {
+        const char *command, *file, *content;
+    } cases[] = {
+        {"echo single > '/single quoted'", "/single quoted", "single\n"},
+        {"echo double > \"/double quoted\"", "/double quoted", "double\n"},
+        {"true;/usr/bin/greet.sh semi>/after-semicolon", "/after-semicolon", "semi\n"},
+        {"true&&'/usr/bin/greet.sh' and|cat >/after-and", "/after-and", "and\n"},
+        {"mkdir /made-folder\n", "/made-folder/.", nullptr},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(kc_system(c.command), 0) << c.command;
+        EXPECT_TRUE(board.exists(c.file)) << c.command;
+        if (c.content) {
+            EXPECT_EQ(board.read(c.file), c.content) << c.command;
+        }
+    }
+    // What could build a path out of sight is not run at all.
+    for (const char *hidden : {"echo `echo /x` > /y", "cat $(echo /x) > /y", "echo x > \\/y"}) {
+        std::string err = captured_stderr([&] { EXPECT_EQ(kc_system(hidden), -1) << hidden; });
+        EXPECT_NE(err.find("not run"), std::string::npos) << hidden;
+        EXPECT_FALSE(board.exists("/y"));
+    }
+}
+
+TEST(KernelControls, TheBoardRootIsAbsoluteAndNeverTheHostsRoot)
+{
+    TestBoard board;
+    std::string saved = board.root();
+    std::string parent = saved.substr(0, saved.rfind('/'));
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(parent.c_str()), 0);
+    setenv("VX31_BOARD", saved.substr(parent.size() + 1).c_str(), 1);
+    EXPECT_EQ(board_root(), saved);
+    setenv("VX31_BOARD", (saved + "//").c_str(), 1);
+    EXPECT_EQ(board_root(), saved);
+    ASSERT_EQ(chdir(cwd), 0);
+    for (const char *host : {"/", "//", "/./"}) {
+        setenv("VX31_BOARD", host, 1);
+        EXPECT_EXIT(kc_path("/proc/jz/battery"), testing::ExitedWithCode(2), "host's own root") << host;
+    }
+    setenv("VX31_BOARD", saved.c_str(), 1);
 }
