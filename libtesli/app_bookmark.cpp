@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/statfs.h>
-#include <unistd.h>
 
 static_assert(sizeof(bookmark_t) == 1364, "bookmark records are stored as they stand");
 static_assert(offsetof(bookmark_t, num) == 20 && offsetof(bookmark_t, zoom_level) == 24 &&
@@ -67,7 +66,7 @@ TESLI_EXPORT void sys_check_bmk_mm(void)
 TESLI_EXPORT void app_create_bookmark(unsigned char *path, int type, bookmark_t *bm)
 {
     char file[1024];
-    if (!bookmark_file(path, file) || tesli::guarded(true, [&] { return kc_access(file, F_OK) == 0; }))
+    if (!bookmark_file(path, file) || tesli::file_exists(file))
         return;
     const bookmark_t record = fresh(type);
     if (bm)

@@ -14,8 +14,8 @@
 #include <cstdlib>
 
 #ifdef TESLI_PLAYER_FORM
-#include "kernel_controls.h"
 #include "program.h"
+#include "regular_file.h"
 #else
 #include "tesli/areacode.h"
 #endif
@@ -88,10 +88,11 @@ const LoadStep kLoadOrder[] = {
 
 FILE *open_table(const char *file)
 {
-    const char *dir = program_current() == PROGRAM_TUNOVA_SET ? "./table/"
-                                                               : "/usr/local/apps/tunova/table/";
-    char path[96];
-    return table_path(path, dir, file) ? kc_fopen(path, "rb") : nullptr;
+    const char *dir = program_policy().code_table_dir;
+    char path[256];
+    if (!dir || !table_path(path, dir, file))
+        return nullptr;
+    return fopen_regular_file(path);
 }
 
 #else

@@ -8,7 +8,7 @@
 namespace tesli {
 
 enum class Stored {
-    missing,
+    missing,  // or not a regular file
     damaged,  // fails its checksum
     short_record,  // passes it but holds less than a whole record
     valid,
@@ -23,6 +23,9 @@ Stored read_record(const char *path, void *record, size_t size, long *got = null
 bool save_record(const char *path, const void *record, size_t size);
 // Removes the file; no result.
 void remove_record(const char *path);
+// Whether a regular file stands at the path (when that cannot be told:
+// true, so that nothing is written over it).
+bool file_exists(const char *path);
 
 // The bookmark files go when the storage has less than 2 MB free, counting
 // `blocks_available` blocks of 4 KB.

@@ -8,6 +8,7 @@
 #include "test_board.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -306,4 +307,20 @@ TEST(TesliBookmarkSpace, BelowTwoMegabytesFree)
     board.write("/usr/local/etc/bookmark/old.bmark", "x");
     sys_check_bmk_mm();  // the host's disk has room: nothing goes
     EXPECT_TRUE(board.exists("/usr/local/etc/bookmark/old.bmark"));
+}
+
+// A FIFO or a folder planted where a store's file belongs reads as no file:
+// nothing blocks, nothing is taken from it.
+TEST_F(Stores, SpecialFilesAtTheStoresPathsAreNoFiles)
+{
+    const std::string fifo_at = board.path(RECENT);
+    ASSERT_EQ(mkfifo(fifo_at.c_str(), 0644), 0);
+    recent_t list;
+    app_get_recent(&list);
+    EXPECT_EQ(list.book_num, 0);
+    std::filesystem::create_directories(board.path(std::string(BOOKMARKS) + "dir.txt.bmark"));
+    bookmark_t bm;
+    EXPECT_EQ(app_get_bookmark(book("/dir.txt"), &bm), 0);
+    app_del_bookmark(book("/dir.txt"), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(board.path(std::string(BOOKMARKS) + "dir.txt.bmark")));
 }
