@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <iconv.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -123,10 +124,34 @@ std::vector<Subject> &subjects()
     return all;
 }
 
+// Standard output goes nowhere while it lives: str_gb18030_to_unicode
+// announces every call.
+class Hushed {
+public:
+    Hushed() : saved_((std::fflush(stdout), dup(1)))
+    {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(null);
+    }
+    ~Hushed()
+    {
+        std::fflush(stdout);
+        dup2(saved_, 1);
+        close(saved_);
+    }
+    Hushed(const Hushed &) = delete;
+    Hushed &operator=(const Hushed &) = delete;
+
+private:
+    int saved_;
+};
+
 void bench_ours(benchmark::State &state, const Subject *s)
 {
     std::string src = s->text.bytes;
     std::vector<uint16_t> dest(s->text.characters + 1);
+    const Hushed hushed;
     for (auto _ : state) {
         const int n = s->convert(reinterpret_cast<uint8_t *>(src.data()), dest.data(),
                                  static_cast<int>(dest.size()));
