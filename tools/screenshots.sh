@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Remakes the README's screenshots (docs/tunova.png, docs/tunova_set.png,
-# docs/tesli_demo*.png)
-# with the end-to-end runs that take them, on a build (default build/host).
+# docs/calc.png, docs/watcher.png, docs/watcher_countdown.png, the power
+# picture's framebuffer docs/pwrshow.png and the library demo's
+# docs/tesli_demo.png and docs/tesli_demo_book.png) with the end-to-end runs
+# that take them, on a build (default build/host).
 #
 #   tools/screenshots.sh [BUILD_DIR]
 set -euo pipefail
@@ -9,7 +11,12 @@ cd "$(dirname "$0")/.."
 build=${1:-build/host}
 bash tests/e2e/music_player.sh "$build" screen
 bash tests/e2e/music_settings.sh "$build"
+bash tests/e2e/calc.sh "$build"
+bash tests/e2e/watcher.sh "$build" watcher
+bash tests/e2e/watcher.sh "$build" watcher_countdown
+bash tests/e2e/pwrshow.sh "$build"
 bash tests/e2e/tesli_demo.sh "$build"
 mkdir -p docs
-cp "$build/e2e/tunova.png" "$build/e2e/tunova_set.png" "$build/e2e/tesli_demo.png" "$build/e2e/tesli_demo_book.png" docs/
-echo "docs/tunova.png, docs/tunova_set.png, docs/tesli_demo.png and docs/tesli_demo_book.png remade"
+shots=(tunova tunova_set calc watcher watcher_countdown pwrshow tesli_demo tesli_demo_book)
+for shot in "${shots[@]}"; do cp "$build/e2e/$shot.png" docs/; done
+echo "docs/ remade: ${shots[*]/%/.png}"

@@ -58,8 +58,12 @@ player_pictures=(res/{zhuangshi,AudioSpeaker,bottommp3,circle,play,pause,stop,pd
 
 #       name        folder                      files it reads from there
 program usbwatch    usr/bin
+program pwrshow     usr/bin
 program tunova      usr/local/apps/tunova       "${player_tables[@]}" "${player_pictures[@]}"
 program tunova_set  usr/local/apps/tunova_set   "${player_tables[@]}"
+program watcher     usr/local/apps/watcher
+program calc        usr/local/apps/calc        calc.bmp font10x16.bmp
+program watcher_countdown usr/local/apps/watcher
 for name in $built; do fail "$name has no place in the table of programs"; done
 
 # The document reader (outside the suite) runs from its bin/ folder and opens

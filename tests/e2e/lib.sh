@@ -113,6 +113,11 @@ e2e_shot() {  # FILE
   xwd -root -silent | convert xwd:- "$1" || e2e_fail "screenshot $1 failed"
 }
 
+# The program's window alone, for a screen smaller than the X server's.
+e2e_shot_window() {  # FILE
+  xwd -id "$E2E_WIN" -silent | convert xwd:- "$1" || e2e_fail "screenshot $1 failed"
+}
+
 # Runs CMD every 20 ms until it succeeds: 0, or 1 when SECONDS have passed.
 e2e_poll() {  # SECONDS CMD...
   local tries=$(( $1 * 50 )) i
