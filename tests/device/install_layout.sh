@@ -61,6 +61,8 @@ program usbwatch    usr/bin
 program pwrshow     usr/bin
 program tunova      usr/local/apps/tunova       "${player_tables[@]}" "${player_pictures[@]}"
 program tunova_set  usr/local/apps/tunova_set   "${player_tables[@]}"
+program updater     usr/local/apps/update       resource/{wallp,tanchu1,tanchu2,tanchu3,indicator_bar,11,bardot}.png
+program flashput    usr/bin
 program watcher     usr/local/apps/watcher
 program calc        usr/local/apps/calc        calc.bmp font10x16.bmp
 program watcher_countdown usr/local/apps/watcher
