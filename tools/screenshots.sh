@@ -2,7 +2,8 @@
 # Remakes the README's screenshots (docs/tunova.png, docs/tunova_set.png,
 # docs/calc.png, docs/watcher.png, docs/watcher_countdown.png, the power
 # picture's framebuffer docs/pwrshow.png, docs/updater.png,
-# docs/updater_done.png, docs/vidset.png and docs/recorder.png) with the
+# docs/updater_done.png, the library demo's docs/tesli_demo.png and
+# docs/tesli_demo_book.png, docs/vidset.png and docs/recorder.png) with the
 # end-to-end runs that take them, on a build (default build/host).
 #
 #   tools/screenshots.sh [BUILD_DIR]
@@ -16,9 +17,10 @@ bash tests/e2e/watcher.sh "$build" watcher
 bash tests/e2e/watcher.sh "$build" watcher_countdown
 bash tests/e2e/pwrshow.sh "$build"
 bash tests/e2e/updater.sh "$build" update
+bash tests/e2e/tesli_demo.sh "$build"
 bash tests/e2e/vidset.sh "$build"
 bash tests/e2e/recorder.sh "$build"
 mkdir -p docs
-shots=(tunova tunova_set calc watcher watcher_countdown pwrshow updater updater_done vidset recorder)
+shots=(tunova tunova_set calc watcher watcher_countdown pwrshow updater updater_done tesli_demo tesli_demo_book vidset recorder)
 for shot in "${shots[@]}"; do cp "$build/e2e/$shot.png" docs/; done
 echo "docs/ remade: ${shots[*]/%/.png}"

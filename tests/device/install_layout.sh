@@ -77,6 +77,10 @@ for f in {big5_unicode,unicode_big5,gb18030_unicode,unicode_gb18030,cp949_unicod
   check_file "usr/local/apps/reader/share/$f"
 done
 
+# The library's demo, beside its pictures.
+check_binary usr/local/apps/tesli_demo/tesli_demo
+for f in bg page cover0 cover1 cover2 cover3 cover4; do check_file "usr/local/apps/tesli_demo/res/$f.png"; done
+
 # The library, found through its pkg-config file as the reader's build finds it.
 check_binary usr/lib/libtesli.so
 check_file usr/include/tesli.h

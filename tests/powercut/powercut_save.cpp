@@ -2,14 +2,16 @@
 // power-cut test to cut short:
 //   powercut_save SAVE old|new
 // "old" and "new" save the two records that the test tells apart. The saves
-// are those of the suite, plus two faulty copies of the sealed save (one
-// without the file's sync, one without the folder's) and saves in place (of
-// a sealed file and of key=value lines), which show that the test finds what
-// each gets wrong.
+// are those of the suite (the library's bookmark file and recent list among
+// them), plus two faulty copies of the sealed save (one without the file's
+// sync, one without the folder's) and saves in place (of a sealed file and of
+// key=value lines), which show that the test finds what each gets wrong.
 #include "ap_attr.h"
 #include "crc.h"
 #include "kvconfig.h"
 #include "kernel_controls.h"
+#include "tesli/app_bookmark.h"
+#include "tesli/app_recent.h"
 
 #include <cstdio>
 #include <cstring>
@@ -106,6 +108,34 @@ int video_settings(bool newer, bool in_place)
     return result;
 }
 
+// The library's stores: the old record, and the new one made from it (the
+// old one first when there is none), so that the new bytes are always the
+// same.
+unsigned char BOOK[] = "/mnt/sd/books/book.txt";
+
+int bookmark(bool newer)
+{
+    unsigned short text[] = {'p', 'a', 'g', 'e'};
+    bookmark_t bm;
+    if (!newer || !app_get_bookmark(BOOK, &bm))
+        app_add_bookmark(BOOK, 1, 1, 100, 0, 12, text, 4);
+    if (newer)
+        app_add_bookmark(BOOK, 0, 1, 150, 90, 33, text, 2);
+    return 0;
+}
+
+int recent(bool newer)
+{
+    unsigned char old_book[] = "/mnt/sd/books/old.txt";
+    recent_t list;
+    app_get_recent(&list);
+    if (!newer || list.book_num == 0)
+        app_update_recent(old_book);
+    if (newer)
+        app_update_recent(BOOK);
+    return 0;
+}
+
 struct Save {
     const char *name;
     int (*run)(bool newer);
@@ -114,6 +144,8 @@ struct Save {
 const Save saves[] = {
     {"sealed", sealed},
     {"player-attributes", player_attributes},
+    {"bookmark", bookmark},
+    {"recent", recent},
     {"no-file-sync", [](bool newer) { return sealed_without(false, true, newer); }},
     {"no-folder-sync", [](bool newer) { return sealed_without(true, false, newer); }},
     {"in-place", in_place},

@@ -101,6 +101,8 @@ TEST(PowerCut, EverySealedSaveLeavesTheOldOrTheNewRecordAfterEveryStep)
     } saves[] = {
         {"sealed", "/usr/etc/ap/ap_attr.ini"},
         {"player-attributes", "/usr/etc/ap/ap_attr.ini"},
+        {"bookmark", "/boot/local/apps/read/bookmark/book.txt.bmark"},
+        {"recent", "/usr/local/etc/recent.dat"},
         {"video-settings", "/usr/etc/mplayer/vidset.conf"},
     };
     for (const Save &s : saves) {
