@@ -8,11 +8,13 @@
 extern const BoardDevice board_null_device;
 extern const BoardDevice board_mixer_device;
 extern const BoardDevice board_framebuffer_device;
+extern const BoardDevice board_tuner_device;
 
 const BoardDevice *const board_devices[] = {
     &board_null_device,
     &board_mixer_device,
     &board_framebuffer_device,
+    &board_tuner_device,
     nullptr,
 };
 

@@ -29,6 +29,7 @@ const char *const kernel_files[][2] = {
     {"/sys/devices/system/cpu/cpu0/cpufreq/scaling_setspeed", "432000\n"},
     {"/dev/mixer", ""},
     {"/dev/fb0", ""},
+    {"/dev/fm_rda5807p", ""},
     {"/dev/null", ""},
 };
 }  // namespace
