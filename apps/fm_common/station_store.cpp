@@ -123,6 +123,26 @@ void fm_attr_parse(const unsigned char in[FM_ATTR_SIZE], FM_ATTR &attr)
             load_le32(in + 16), load_le32(in + 20), load_le32(in + 24)};
 }
 
+bool fm_list_take(const unsigned char *in, int n)
+{
+    // A short file holds no list of this layout: none of it is taken.
+    if (n < FM_LIST_SIZE) {
+        printf("Fread return val not euq the FM_LIST_SIZE,maybe something is wrong   fsize = %d\n!", n);
+        return false;
+    }
+    fm_list_parse(in, pstInternalFmList);
+    return true;
+}
+
+bool fm_attr_take(const unsigned char *in, int n)
+{
+    // A short record is not taken either: the defaults stay whole.
+    if (n < FM_ATTR_SIZE)
+        return false;
+    fm_attr_parse(in, *pstFmAttr);
+    return true;
+}
+
 bool fm_slot_valid(int index) { return index >= 0 && index < FM_LIST_COUNT; }
 
 void fm_clear_slot(int index)
@@ -192,20 +212,15 @@ void fmReadEternalData()
     if (is_radio() && check_crc_file(FM_LIST_FILE) == 0) {
         unsigned char in[FM_LIST_SIZE];
         int n = read_head(FM_LIST_FILE, in, sizeof in);
-        // A short file holds no list of this layout: none of it is taken.
-        if (n >= 0 && n < FM_LIST_SIZE)
-            printf("Fread return val not euq the FM_LIST_SIZE,maybe something is wrong   fsize = %d\n!", n);
-        else if (n == FM_LIST_SIZE)
-            fm_list_parse(in, pstInternalFmList);
+        if (n >= 0)
+            fm_list_take(in, n);
     }
     if (check_crc_file(FM_ATTR_FILE) == 0) {
         unsigned char in[FM_ATTR_SIZE];
         int n = read_head(FM_ATTR_FILE, in, sizeof in);
         if (n < 0)
             return;
-        // A short record is not taken either: the defaults stay whole.
-        if (n == FM_ATTR_SIZE)
-            fm_attr_parse(in, *pstFmAttr);
+        fm_attr_take(in, n);
     }
     if (!is_radio())
         return;

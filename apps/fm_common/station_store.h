@@ -44,6 +44,12 @@ void fm_list_parse(const unsigned char in[FM_LIST_SIZE], FM_LIST_ITEM list[FM_LI
 void fm_attr_store(const FM_ATTR &attr, unsigned char out[FM_ATTR_SIZE]);
 void fm_attr_parse(const unsigned char in[FM_ATTR_SIZE], FM_ATTR &attr);
 
+// The first `n` bytes of a station file or an attributes file as read into
+// the records: taken only when they hold the whole record (a short station
+// file is reported); false when nothing was taken.
+bool fm_list_take(const unsigned char *in, int n);
+bool fm_attr_take(const unsigned char *in, int n);
+
 // Slot i empty, labelled CH with the two digits of i + 1.
 void fm_clear_slot(int index);
 bool fm_slot_valid(int index);
