@@ -15,6 +15,7 @@ SDL_Surface *bat_free = nullptr, *bat_full = nullptr, *bat_change = nullptr;
 
 std::atomic<int> bat_value{0};
 int lang_value = 0;
+int menu_focus = 0;
 SDL_Color *text_color = nullptr;
 
 const char *const radio_title_text[5] = {"收音机", "Radio", "ラジオ", "Radio de", "Радио"};

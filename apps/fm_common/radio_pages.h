@@ -19,6 +19,8 @@ extern SDL_Surface *bat_free, *bat_full, *bat_change;
 // main thread renews it.
 extern std::atomic<int> bat_value;
 extern int lang_value;
+// The focused row of the program's main page.
+extern int menu_focus;
 extern SDL_Color *text_color;
 
 constexpr int MENU_ROW_HEIGHT = 27;

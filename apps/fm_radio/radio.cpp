@@ -15,7 +15,6 @@
 
 #include <cstdio>
 
-int menu_focus = 0;
 int adjust_mode = 0;
 int adjust_digit = 0;
 IdleRule fm_idle;

@@ -12,7 +12,6 @@
 
 // ---- State ----
 
-extern int menu_focus;    // main menu row 0 to 2
 extern int adjust_mode;   // 1 while the listening page adjusts the frequency
 extern int adjust_digit;  // 0 tenths of a MHz, 1 tens of MHz, 2 units of MHz
 // The idle rule and the tick of the next battery re-read, shared by every

@@ -13,8 +13,6 @@
 #include <SDL.h>
 #include <cstdio>
 
-int menu_focus = 0;
-
 namespace {
 
 const char *const SIGNAL_TITLE[5] = {"信号强度设置", "Signal strength setting", "設定信号強度",

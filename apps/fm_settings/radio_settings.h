@@ -3,8 +3,6 @@
 // reads at its next start. It never opens the tuner.
 #pragma once
 
-extern int menu_focus;  // the main page's focused row, 0 or 1
-
 // The volume step of the key clicks, from the launcher's volume.
 void fmVolumeInit();
 
