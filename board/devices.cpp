@@ -2,6 +2,7 @@
 #include "board.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -43,11 +44,12 @@ bool board_path_matches(const char *pattern, const char *path, unsigned *unit)
         if (pattern[0] == '%' && pattern[1] == 'u') {
             if (*path < '0' || *path > '9')
                 return false;
-            unsigned long n = 0;
-            for (; *path >= '0' && *path <= '9'; ++path)
+            uint64_t n = 0;
+            for (; *path >= '0' && *path <= '9'; ++path) {
                 n = n * 10 + unsigned(*path - '0');
-            if (n > 0xFFFFFFFFUL)
-                return false;
+                if (n > 0xFFFFFFFFu)
+                    return false;
+            }
             *unit = unsigned(n);
             return board_path_matches(pattern + 2, path, unit);
         }

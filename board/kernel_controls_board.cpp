@@ -4,6 +4,7 @@
 #include "board.h"
 #include "kernel_controls.h"
 #include "kernel_controls_spawn.h"
+#include "page_cache.h"
 
 #include <atomic>
 #include <cctype>
@@ -160,16 +161,51 @@ std::string kc_path(const char *device_path)
     return root + p;
 }
 
-FILE *kc_fopen(const char *path, const char *mode) { return fopen(kc_path(path).c_str(), mode); }
+namespace {
+
+int file_descriptor(int fd) { return fd; }
+int file_descriptor(FILE *f) { return f ? fileno(f) : -1; }
+
+// Tells the page-cache model of an open file that may change; `open_file`
+// opens it.
+template <class Open> auto open_in_cache(const std::string &host, bool writes, bool creates, bool truncates,
+                                         bool directory, Open open_file)
+{
+    bool existed = page_cache_active() && access(host.c_str(), F_OK) == 0;
+    if (writes)
+        page_cache_before_change(host);
+    auto file = open_file();
+    int fd = file_descriptor(file);
+    if (fd >= 0 && (writes || directory))
+        page_cache_opened(fd, host, creates && !existed, truncates && existed, directory);
+    return file;
+}
+
+}  // namespace
+
+FILE *kc_fopen(const char *path, const char *mode)
+{
+    std::string host = kc_path(path);
+    bool writes = strpbrk(mode, "wa+") != nullptr;
+    return open_in_cache(host, writes, strpbrk(mode, "wa") != nullptr, strchr(mode, 'w') != nullptr, false,
+                         [&] { return fopen(host.c_str(), mode); });
+}
 
 int kc_open(const char *path, int flags, mode_t mode)
 {
     std::string node = kc_path(path);
-    int fd = open(node.c_str(), flags, mode);
-    if (fd < 0)
-        return fd;
     unsigned unit = 0;
     const BoardDevice *d = is_absolute(path) ? board_find_device(path, &unit) : nullptr;
+    int fd;
+    if (d) {
+        fd = open(node.c_str(), flags, mode);
+    } else {
+        bool writes = (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC));
+        fd = open_in_cache(node, writes, flags & O_CREAT, flags & O_TRUNC, flags & O_DIRECTORY,
+                           [&] { return open(node.c_str(), flags, mode); });
+    }
+    if (fd < 0)
+        return fd;
     std::shared_ptr<BoardFile> file;
     if (d) {
         file = std::make_shared<BoardFile>();
@@ -210,11 +246,21 @@ int kc_close(int fd)
         if (d && d->close)
             d->close(*file);
     }
+    page_cache_closed(fd);
     return close(fd);
 }
 
 int kc_access(const char *path, int how) { return access(kc_path(path).c_str(), how); }
-int kc_unlink(const char *path) { return unlink(kc_path(path).c_str()); }
+
+int kc_unlink(const char *path)
+{
+    std::string host = kc_path(path);
+    page_cache_before_change(host);
+    int r = unlink(host.c_str());
+    if (r == 0)
+        page_cache_unlinked(host);
+    return r;
+}
 int kc_stat(const char *path, struct stat *st) { return stat(kc_path(path).c_str(), st); }
 int kc_mkdir(const char *path, mode_t mode) { return mkdir(kc_path(path).c_str(), mode); }
 DIR *kc_opendir(const char *path) { return opendir(kc_path(path).c_str()); }
@@ -246,7 +292,12 @@ ssize_t kc_write(int fd, const void *buf, size_t len)
     count_step();
     std::shared_ptr<BoardFile> file = open_device(fd);
     const BoardDevice *d = device_of(file);
-    return d && d->write ? d->write(*file, buf, len) : write(fd, buf, len);
+    if (d && d->write)
+        return d->write(*file, buf, len);
+    ssize_t n = write(fd, buf, len);
+    if (n > 0)
+        page_cache_written(fd);
+    return n;
 }
 
 int kc_fsync(int fd)
@@ -254,25 +305,44 @@ int kc_fsync(int fd)
     count_step();
     std::shared_ptr<BoardFile> file = open_device(fd);
     const BoardDevice *d = device_of(file);
-    return d && d->fsync ? d->fsync(*file) : fsync(fd);
+    if (d && d->fsync)
+        return d->fsync(*file);
+    int r = fsync(fd);
+    if (r == 0)
+        page_cache_synced(fd);
+    return r;
 }
 
 int kc_ftruncate(int fd, off_t len)
 {
     count_step();
-    return ftruncate(fd, len);
+    int r = ftruncate(fd, len);
+    if (r == 0)
+        page_cache_written(fd);
+    return r;
 }
 
 int kc_rename(const char *from, const char *to)
 {
     count_step();
-    return rename(kc_path(from).c_str(), kc_path(to).c_str());
+    std::string a = kc_path(from), b = kc_path(to);
+    page_cache_before_change(a);
+    page_cache_before_change(b);
+    int r = rename(a.c_str(), b.c_str());
+    if (r == 0)
+        page_cache_renamed(a, b);
+    return r;
 }
 
 size_t kc_fwrite(const void *buf, size_t size, size_t count, FILE *f)
 {
     count_step();
-    return fwrite(buf, size, count, f);
+    size_t n = fwrite(buf, size, count, f);
+    // The bytes reach the file at a flush; until a sync they are in the cache
+    // either way.
+    if (n > 0)
+        page_cache_written(fileno(f));
+    return n;
 }
 
 int kc_fflush(FILE *f)

@@ -1,43 +1,108 @@
-// Saves a new record over a sealed file on the board named by VX31_BOARD, the
-// way the power-cut test wants it cut short:
-//   powercut_save sealed|inplace PATH RECORD
-// "sealed" saves through a temporary file and a rename; "inplace" rewrites the
-// file where it stands and appends the checksum afterwards.
+// Runs one save of the suite on the board named by VX31_BOARD, for the
+// power-cut test to cut short:
+//   powercut_save SAVE old|new
+// "old" and "new" save the two records that the test tells apart. The saves
+// are those of the suite, plus two faulty copies of the sealed save (one
+// without the file's sync, one without the folder's) and a save in place,
+// which show that the test finds what each gets wrong.
+#include "ap_attr.h"
 #include "crc.h"
 #include "kernel_controls.h"
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
 
 namespace {
 
-int save_in_place(const char *path, const char *record)
+const char *const LAUNCHER_FILE = "/usr/etc/ap/ap_attr.ini";
+
+std::string record(bool newer)
 {
-    FILE *f = kc_fopen(path, "rb+");
+    return newer ? "mode=4;volume=30;" : "mode=2;volume=12;track=/mnt/memory/music/old song.mp3;";
+}
+
+int sealed(bool newer)
+{
+    std::string r = record(newer);
+    return save_sealed_file(LAUNCHER_FILE, r.data(), r.size());
+}
+
+int player_attributes(bool newer)
+{
+    if (ap_init_attr() != 0)
+        return -1;
+    ap_attr->vol = newer ? 30 : 12;
+    ap_attr->playmode = newer ? 4 : 2;
+    ap_attr->eq = newer ? 7 : 3;
+    int written = WriteApAttr(AP_ATTR_FILE);
+    ap_deinit_attr();
+    return written == int(sizeof(ApAttr)) ? 0 : -1;
+}
+
+// The sealed save's steps with one sync left out.
+int sealed_without(bool file_sync, bool folder_sync, bool newer)
+{
+    std::string r = record(newer);
+    unsigned char crc[4];
+    uint32_t value = calc_crc32(0, reinterpret_cast<const unsigned char *>(r.data()), int(r.size()));
+    for (int i = 0; i < 4; ++i)
+        crc[i] = static_cast<unsigned char>(value >> (8 * i));
+    std::string temporary = std::string(LAUNCHER_FILE) + ".tmp";
+    kc_unlink(temporary.c_str());
+    int fd = kc_open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 || kc_write(fd, r.data(), r.size()) != ssize_t(r.size()) || kc_write(fd, crc, 4) != 4)
+        return -1;
+    if (file_sync && kc_fsync(fd) != 0)
+        return -1;
+    kc_close(fd);
+    if (kc_rename(temporary.c_str(), LAUNCHER_FILE) != 0)
+        return -1;
+    int dir = kc_open("/usr/etc/ap", O_RDONLY | O_DIRECTORY);
+    if (dir < 0)
+        return -1;
+    int synced = folder_sync ? kc_fsync(dir) : 0;
+    kc_close(dir);
+    return synced;
+}
+
+int in_place(bool newer)
+{
+    std::string r = record(newer);
+    FILE *f = kc_fopen(LAUNCHER_FILE, "rb+");
     if (!f)
-        return 1;
-    size_t n = strlen(record);
-    bool ok = kc_ftruncate(fileno(f), 0) == 0 && kc_fwrite(record, 1, n, f) == n && kc_fflush(f) == 0 &&
-              kc_fsync(fileno(f)) == 0;
+        return sealed(newer);  // the first record
+    bool ok = kc_ftruncate(fileno(f), 0) == 0 && kc_fwrite(r.data(), 1, r.size(), f) == r.size() &&
+              kc_fflush(f) == 0 && kc_fsync(fileno(f)) == 0;
     fclose(f);
     if (!ok)
-        return 1;
-    add_crc_file(path);
+        return -1;
+    add_crc_file(LAUNCHER_FILE);
     return 0;
 }
+
+struct Save {
+    const char *name;
+    int (*run)(bool newer);
+};
+
+const Save saves[] = {
+    {"sealed", sealed},
+    {"player-attributes", player_attributes},
+    {"no-file-sync", [](bool newer) { return sealed_without(false, true, newer); }},
+    {"no-folder-sync", [](bool newer) { return sealed_without(true, false, newer); }},
+    {"in-place", in_place},
+};
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 4) {
-        fprintf(stderr, "usage: %s sealed|inplace PATH RECORD\n", argv[0]);
-        return 2;
-    }
-    if (strcmp(argv[1], "sealed") == 0)
-        return save_sealed_file(argv[2], argv[3], strlen(argv[3])) == 0 ? 0 : 1;
-    if (strcmp(argv[1], "inplace") == 0)
-        return save_in_place(argv[2], argv[3]);
-    fprintf(stderr, "unknown mode %s\n", argv[1]);
+    if (argc == 3)
+        for (const Save &s : saves)
+            if (strcmp(argv[1], s.name) == 0 && (!strcmp(argv[2], "old") || !strcmp(argv[2], "new")))
+                return s.run(strcmp(argv[2], "new") == 0) == 0 ? 0 : 1;
+    fprintf(stderr, "usage: %s SAVE old|new\n", argv[0]);
     return 2;
 }

@@ -1,6 +1,7 @@
-// Cuts the power after every step of a save in turn and looks at what the
+// Cuts the power after every step of every save of the suite in turn, lets the
+// board's page cache lose what no sync made durable, and looks at what the
 // file holds afterwards.
-#include "crc.h"
+#include "page_cache.h"
 #include "test_board.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,37 +17,26 @@ extern char **environ;
 
 namespace {
 
-const char *const ATTR = "/usr/etc/ap/ap_attr.ini";
-const std::string OLD_RECORD = "mode=2;volume=12;track=/mnt/memory/music/old song.mp3;";
-const std::string NEW_RECORD = "mode=4;volume=30;";
-
-std::string sealed(const std::string &content)
-{
-    uint32_t crc = calc_crc32(0, reinterpret_cast<const unsigned char *>(content.data()), int(content.size()));
-    std::string s = content;
-    for (int i = 0; i < 4; ++i)
-        s += char((crc >> (8 * i)) & 0xFF);
-    return s;
-}
-
 enum Outcome { CUT, FINISHED, BROKEN };
 
-// Runs the helper on the board, killed before its (cut_after + 1)-th step.
-Outcome run_save(const TestBoard &board, const char *mode, int cut_after)
+// Runs the helper on the board; with a cut, it is killed before its
+// (cut_after + 1)-th step and the page cache is modelled.
+Outcome run_save(const TestBoard &board, const std::string &save, const char *which, int cut_after = -1)
 {
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e)
         if (strncmp(*e, "VX31_BOARD=", 11) != 0 && strncmp(*e, "VX31_CUT_AFTER=", 15) != 0)
             env.push_back(*e);
     env.push_back("VX31_BOARD=" + board.root());
-    env.push_back("VX31_CUT_AFTER=" + std::to_string(cut_after));
+    if (cut_after >= 0)
+        env.push_back("VX31_CUT_AFTER=" + std::to_string(cut_after));
     std::vector<char *> envp;
     for (std::string &e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::string program = POWERCUT_SAVE, path = ATTR, record = NEW_RECORD, how = mode;
-    char *argv[] = {program.data(), how.data(), path.data(), record.data(), nullptr};
+    std::string program = POWERCUT_SAVE, name = save, how = which;
+    char *argv[] = {program.data(), name.data(), how.data(), nullptr};
     pid_t pid;
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
         return BROKEN;
@@ -57,54 +48,77 @@ Outcome run_save(const TestBoard &board, const char *mode, int cut_after)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? FINISHED : BROKEN;
 }
 
-struct Cuts {
-    int steps = -1;                 // counted steps of a whole save
-    std::vector<int> torn;          // cuts that left neither record
-    std::vector<int> new_record;    // cuts that already left the new one
+// Seeds of the power loss: 0 loses all that is not durable, the others keep
+// or lose each part at random.
+const std::vector<unsigned> ALL_LOSSES = {0, 1, 2};
+const std::vector<unsigned> WORST_LOSS = {0};
+
+struct Faults {
+    std::vector<std::string> torn;  // cuts that left neither record
+    std::vector<std::string> lost;  // a finished save whose record the cut lost
 };
 
-Cuts cut_every_step(const char *mode)
+Faults cut_every_step(const std::string &save, const std::string &path, const std::vector<unsigned> &seeds = ALL_LOSSES)
 {
     TestBoard board;
-    Cuts cuts;
+    std::filesystem::create_directories(board.path(path.substr(0, path.rfind('/'))));
+    Faults faults;
+    EXPECT_EQ(run_save(board, save, "new"), FINISHED) << save;
+    const std::string new_bytes = board.read(path);
+    board.remove(path);
+    EXPECT_EQ(run_save(board, save, "old"), FINISHED) << save;
+    const std::string old_bytes = board.read(path);
+    EXPECT_NE(old_bytes, new_bytes);
     for (int n = 0; n < 64; ++n) {
-        board.write(ATTR, sealed(OLD_RECORD));
-        Outcome outcome = run_save(board, mode, n);
-        if (outcome == BROKEN) {
-            ADD_FAILURE() << mode << ": the helper failed at cut " << n;
-            return cuts;
+        bool finished = true;
+        for (unsigned seed : seeds) {
+            board.write(path, old_bytes);
+            Outcome outcome = run_save(board, save, "new", n);
+            if (outcome == BROKEN) {
+                ADD_FAILURE() << save << ": the helper failed at cut " << n;
+                return faults;
+            }
+            board_power_loss(board.root(), seed);
+            std::string bytes = board.read(path);
+            std::string where = "cut " + std::to_string(n) + " seed " + std::to_string(seed);
+            if (bytes != old_bytes && bytes != new_bytes)
+                faults.torn.push_back(where);
+            else if (outcome == FINISHED && bytes != new_bytes)
+                faults.lost.push_back(where);
+            finished = finished && outcome == FINISHED;
         }
-        std::string bytes = board.read(ATTR);
-        if (outcome == FINISHED) {
-            EXPECT_EQ(bytes, sealed(NEW_RECORD)) << mode;
-            cuts.steps = n;
-            return cuts;
-        }
-        bool intact = check_file_crc(ATTR) == 1 && (bytes == sealed(OLD_RECORD) || bytes == sealed(NEW_RECORD));
-        if (!intact)
-            cuts.torn.push_back(n);
-        else if (bytes == sealed(NEW_RECORD))
-            cuts.new_record.push_back(n);
+        if (finished)
+            return faults;
     }
-    ADD_FAILURE() << mode << ": the save never finished";
-    return cuts;
+    ADD_FAILURE() << save << ": the save never finished";
+    return faults;
 }
 
 }  // namespace
 
-TEST(PowerCut, SealedSaveLeavesTheOldOrTheNewRecordAfterEveryStep)
+TEST(PowerCut, EverySealedSaveLeavesTheOldOrTheNewRecordAfterEveryStep)
 {
-    Cuts cuts = cut_every_step("sealed");
-    EXPECT_GT(cuts.steps, 0);
-    EXPECT_EQ(cuts.torn, std::vector<int>{});
-    // The rename is a step of its own: the cut after it already finds the
-    // new record.
-    EXPECT_FALSE(cuts.new_record.empty());
+    struct Save {
+        const char *name, *path;
+    } saves[] = {
+        {"sealed", "/usr/etc/ap/ap_attr.ini"},
+        {"player-attributes", "/usr/etc/ap/ap_attr.ini"},
+    };
+    for (const Save &s : saves) {
+        Faults faults = cut_every_step(s.name, s.path);
+        EXPECT_EQ(faults.torn, std::vector<std::string>{}) << s.name;
+        EXPECT_EQ(faults.lost, std::vector<std::string>{}) << s.name;
+    }
 }
 
-TEST(PowerCut, InPlaceSaveCanLeaveATornFile)
+TEST(PowerCut, ASaveMissingASyncIsCaught)
 {
-    Cuts cuts = cut_every_step("inplace");
-    EXPECT_GT(cuts.steps, 0);
-    EXPECT_FALSE(cuts.torn.empty());
+    // Without the file's sync the renamed file may hold nothing durable;
+    // without the folder's sync a finished save may come back as the old one.
+    Faults no_file_sync = cut_every_step("no-file-sync", "/usr/etc/ap/ap_attr.ini", WORST_LOSS);
+    EXPECT_FALSE(no_file_sync.torn.empty());
+    Faults no_folder_sync = cut_every_step("no-folder-sync", "/usr/etc/ap/ap_attr.ini", WORST_LOSS);
+    EXPECT_FALSE(no_folder_sync.lost.empty());
+    Faults in_place = cut_every_step("in-place", "/usr/etc/ap/ap_attr.ini", WORST_LOSS);
+    EXPECT_FALSE(in_place.torn.empty());
 }

@@ -90,8 +90,9 @@ TEST(BoardDevices, PatternsMatchUnitsAndOneSpellingOfAPath)
     for (const Case &c : cases) {
         unsigned unit = 0;
         EXPECT_EQ(board_path_matches(c.pattern, c.path, &unit), c.match) << c.pattern << " " << c.path;
-        if (c.match)
+        if (c.match) {
             EXPECT_EQ(unit, c.unit) << c.path;
+        }
     }
     EXPECT_EQ(board_normal_path("//dev//./mixer"), "/dev/mixer");
     EXPECT_EQ(board_normal_path("/dev/mixer/"), "/dev/mixer");

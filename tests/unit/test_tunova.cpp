@@ -211,6 +211,10 @@ TEST_F(Player, RunsFromStartToTheLeaveKey)
     EXPECT_EQ(std::string(board.read("/proc/jz/lcd_flush").c_str()), "0");  // switched off again
     EXPECT_EQ(std::string(board.read("/sys/devices/system/cpu/cpu0/cpufreq/scaling_setspeed").c_str()),
               "432000");
+    // The display's controller is opened at start and told the player is
+    // done as the last thing before exit.
+    EXPECT_EQ(out.find("can't open ipu device!"), std::string::npos) << out;
+    EXPECT_EQ(board.read("/board/fb0.log"), "FBIO_IPU_CLOSE 0\n");
 }
 
 TEST_F(Player, LeavesWithStatusOneWithoutAPlayableFile)
