@@ -54,6 +54,22 @@ void draw_digit(int x, int d) { sdl_draw_pic(x, DIGITS_Y, figure[d], screen); }
 
 char shown(char c) { return c >= 0x20 && c < 0x7F ? c : ' '; }
 
+// What the tuning frame draws the same every time (background, frame, scale
+// and the fixed texts), composed once: the search thread draws the frame for
+// every channel, and two full-screen blends each time cost it more than the
+// rest of its step. None of the parts drawn on top overlaps the fixed texts.
+SDL_Surface *tuning_frame = nullptr;
+
+void draw_fixed_frame()
+{
+    sdl_draw_pic(0, 0, background, screen);
+    sdl_draw_pic(0, 0, fm_pic, screen);
+    sdl_draw_pic(0, SCALE_Y, bottom_background, screen);
+    sdlDrawText(60, 0, lang_value == 4 ? "Стерео" : "STEREO", text_color);
+    sdlDrawText(60, 30, radio_text(TEXT_STATION), text_color);
+    sdlDrawText(420, 130, "MHz", text_color);
+}
+
 }  // namespace
 
 const char *radio_text(RadioText id) { return fm_text(TEXTS[id]); }
@@ -71,13 +87,17 @@ void fm_load_pictures()
         figure[d] = fm_load_picture((std::to_string(d) + ".png").c_str());
     sub_background = fm_load_picture("sub_bk.png");
     sub_focus = fm_load_picture("sub_item.png");
+    if (screen) {
+        draw_fixed_frame();
+        tuning_frame = SDL_DisplayFormat(screen);
+    }
 }
 
 void fm_free_pictures()
 {
     fm_free_menu_pictures();
     for (SDL_Surface **p : {&fm_pic, &bottom_background, &select_pic1, &select_pic0, &speaker, &point,
-                            &sub_background, &sub_focus})
+                            &sub_background, &sub_focus, &tuning_frame})
         fm_free_picture(*p);
     for (SDL_Surface *&d : figure)
         fm_free_picture(d);
@@ -157,14 +177,12 @@ int fm_pointer_x(int khz)
 
 void fm_draw_tuning_frame(int khz)
 {
-    sdl_draw_pic(0, 0, background, screen);
-    sdl_draw_pic(0, 0, fm_pic, screen);
-    sdl_draw_pic(0, SCALE_Y, bottom_background, screen);
+    if (tuning_frame)
+        sdl_draw_pic(0, 0, tuning_frame, screen);
+    else
+        draw_fixed_frame();
     fm_draw_battery();
-    sdlDrawText(60, 0, lang_value == 4 ? "Стерео" : "STEREO", text_color);
-    sdlDrawText(60, 30, radio_text(TEXT_STATION), text_color);
     sdl_draw_pic(fm_pointer_x(khz), POINTER_Y, select_pic1, screen);
-    sdlDrawText(420, 130, "MHz", text_color);
 }
 
 void fm_draw_freq_digits(int khz)
