@@ -371,8 +371,10 @@ int fmListenTmpRadio(int khz)
 
 int fmProcListenRadio()
 {
-    if (radio_working() == 1 && fm_slot_valid(pstFmAttr->cur_index)) {
-        nFmListCurIndex = pstFmAttr->cur_index;
+    // The station playing goes on, unless its slot was emptied meanwhile.
+    int playing = pstFmAttr->cur_index;
+    if (radio_working() == 1 && fm_slot_valid(playing) && fm_in_band(pstInternalFmList[playing].freq)) {
+        nFmListCurIndex = playing;
         fmResumeFreqNumber();
         return 1;
     }

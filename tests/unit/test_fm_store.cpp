@@ -263,6 +263,14 @@ TEST(FmStore, IndicesOutsideTheListTouchNothing)
     pstFmAttr->cur_index = 40;
     EXPECT_EQ(fmProcListenRadio(), 1);
     EXPECT_EQ(nFmListCurIndex, 0);
+    // A playing station whose slot was emptied: the same.
+    pstFmAttr->cur_index = 0;
+    nFmListCurIndex = 0;
+    pstInternalFmList[5].freq = 101000;
+    pstInternalFmList[0].freq = 0;
+    EXPECT_EQ(fmProcListenRadio(), 1);
+    EXPECT_EQ(nFmListCurIndex, 5);
+    EXPECT_EQ(cur_freq, 101000);
     EXPECT_EQ(fmInternalFmListSet(3, 120000), 0);
     EXPECT_EQ(fmInternalFmListSet(3, 91300), 91300);
     EXPECT_EQ(pstInternalFmList[3].freq, 91300);
