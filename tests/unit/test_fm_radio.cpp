@@ -154,6 +154,8 @@ struct SearchCase {
     std::vector<int32_t> found;   // kHz, in slot order
 };
 
+void PrintTo(const SearchCase &c, std::ostream *os) { *os << c.what; }
+
 class FmSearch : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(FmSearch, ProbesTheBandAndStoresWhatIsReceived)
