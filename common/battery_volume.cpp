@@ -3,6 +3,7 @@
 #include "display_power.h"
 #include "kernel_controls.h"
 #include "program.h"
+#include "regular_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,15 +25,9 @@ constexpr int GAUGE_FULL_MV = 4050;
 
 FILE *fp = nullptr;  // /proc/jz/battery, kept open
 
-// The two settings programs announce the amplifier and skip repeated levels.
-bool is_settings_program()
-{
-    return program_current() == PROGRAM_TUNOVA_SET || program_current() == PROGRAM_FM_SETTINGS;
-}
-
 void report_mixer_failure()
 {
-    if (program_current() == PROGRAM_FM_RADIO) {
+    if (program_policy().mixer_failure == MIXER_FAILURE_TRACE) {
         const char *reason = strerror(errno);
         fprintf(stderr, "%-20s(%4d)[%s]: Failed opening mixer for write - VOLUME\n", "src/interface",
                 102, "err");
@@ -47,8 +42,7 @@ void report_mixer_failure()
 void battery_volume_program_selected()
 {
     battery_deinit();
-    ProgramId p = program_current();
-    amp_on = p == PROGRAM_TUNOVA_SET || p == PROGRAM_FM_RADIO || p == PROGRAM_FM_SETTINGS ? 1 : 0;
+    amp_on = program_policy().amp_on_at_start;
     last_mixer_vol = 0;
 }
 
@@ -87,7 +81,7 @@ int battery_gauge_split(int reading)
 int battery_init()
 {
     battery_deinit();
-    fp = kc_fopen(BATTERY, "rb");
+    fp = fopen_regular_file(BATTERY);
     if (!fp) {
         puts("can not open /proc/jz/battery!");
         return -1;
@@ -161,7 +155,7 @@ void amp_switch_on()
 {
     if (amp_on != 0)
         return;
-    if (is_settings_program())
+    if (program_policy().announces_amplifier)
         puts("audosd open!");
     amp_on = 1;
     write_proc_int(AMPLIFIER, 1);
@@ -171,7 +165,7 @@ void amp_switch_off()
 {
     if (amp_on != 1)
         return;
-    if (is_settings_program())
+    if (program_policy().announces_amplifier)
         puts("audosd close!");
     amp_on = 0;
     write_proc_int(AMPLIFIER, 0);
@@ -184,7 +178,7 @@ void sys_set_vol(int vol)
         amp_switch_on();
     else
         amp_switch_off();
-    if (is_settings_program()) {
+    if (program_policy().skips_repeated_level) {
         if (level == last_mixer_vol)
             return;
         last_mixer_vol = level;

@@ -1,6 +1,7 @@
 #include "crc.h"
 
 #include "kernel_controls.h"
+#include "regular_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,9 @@ constexpr uint32_t POLYNOMIAL = 0xEDB88320u;
 constexpr size_t TABLE_BLOCK = 8192;  // bytes of the heap block behind pcrc_table; 1024 used
 constexpr size_t BLOCK = 4096;        // read size of the file checks
 const char *const DMENU_CRC = "/usr/etc/dmenu/crc_tmp.ini";
+// The most that a whole-file check reads; anything longer is not one of the
+// suite's files and fails.
+constexpr size_t CHECKED_FILE_LIMIT = size_t(16) << 20;
 
 constexpr int SLICES = 16;
 
@@ -117,16 +121,6 @@ uint32_t crc_bytes(const uint32_t *table, uint32_t crc, const unsigned char *p, 
     return crc;
 }
 
-long file_size(FILE *f)
-{
-    if (fseek(f, 0, SEEK_END) != 0)
-        return -1;
-    long n = ftell(f);
-    if (fseek(f, 0, SEEK_SET) != 0)
-        return -1;
-    return n;
-}
-
 bool write_all(int fd, const unsigned char *p, size_t n)
 {
     while (n > 0) {
@@ -188,8 +182,8 @@ int check_file_crc(const char *filename)
 {
     if (!crc_init())
         return 0;
-    FILE *f = kc_fopen(filename, "rb");
-    if (!f) {
+    int fd = open_regular_file(filename);
+    if (fd < 0) {
         puts("CRC file open error!");
         crc_deinit();
         return 0;
@@ -197,20 +191,24 @@ int check_file_crc(const char *filename)
     unsigned char *buf = static_cast<unsigned char *>(malloc(BLOCK));
     if (!buf) {
         puts("CRC malloc error!");
-        fclose(f);
+        kc_close(fd);
         crc_deinit();
         return 0;
     }
     uint32_t crc = 0;
-    size_t got;
+    size_t total = 0;
+    ssize_t got;
     do {
-        got = fread(buf, 1, BLOCK, f);
-        crc = calc_crc32(crc, buf, int(got));
-    } while (got == BLOCK);
-    // A short block ends the file or a read error; only the first is a pass.
-    bool read_ok = !ferror(f) && pcrc_table;
+        got = read_up_to(fd, buf, BLOCK);
+        if (got > 0)
+            crc = calc_crc32(crc, buf, int(got));
+        total += got > 0 ? size_t(got) : 0;
+    } while (got == ssize_t(BLOCK) && total <= CHECKED_FILE_LIMIT);
+    // A short block ends the file; a read error or a file past the bound is
+    // no pass.
+    bool read_ok = got >= 0 && total <= CHECKED_FILE_LIMIT && pcrc_table;
     free(buf);
-    fclose(f);
+    kc_close(fd);
     crc_deinit();
     return read_ok && crc == 0;
 }
@@ -220,24 +218,28 @@ int check_file_crc_new(const char *filename, const char *filename_crc)
     if (!crc_init())
         return 0;
     int result = 0;
-    unsigned char *buf = nullptr;
-    FILE *crc_file = nullptr;
-    FILE *f = kc_fopen(filename, "rb");
-    long n = f ? file_size(f) : -1;
-    if (n < 0) {
+    // The data file is held whole, with room for the checksum after it; one
+    // too long for that is refused as the memory it would take.
+    char *data = nullptr;
+    long n = read_regular_file(filename, &data);
+    unsigned char *buf = n >= 0 ? static_cast<unsigned char *>(realloc(data, size_t(n) + 4)) : nullptr;
+    if (buf)
+        data = nullptr;
+    int crc_fd = -1;
+    unsigned char stored[5];  // a fifth byte tells a checksum file that is too long
+    if (n == READ_FILE_NONE) {
         puts("CRC file open error!");
-    } else if (!(buf = static_cast<unsigned char *>(calloc(size_t(n) + 4, 1)))) {
+    } else if (!buf) {
         puts("CRC malloc error!");
-    } else if (fread(buf, 1, size_t(n), f) != size_t(n)) {
-        // The data file could not be read whole: it cannot match.
-    } else if (!(crc_file = kc_fopen(filename_crc, "rb"))) {
+    } else if ((crc_fd = open_regular_file(filename_crc)) < 0) {
         puts("CRC file open error!");
-    } else if (file_size(crc_file) != 4) {
+    } else if (read_up_to(crc_fd, stored, sizeof stored) != 4) {
         puts("CRC size error!");
-        fclose(crc_file);
-        crc_file = nullptr;
+        kc_close(crc_fd);
+        crc_fd = -1;
         kc_unlink(filename_crc);
-    } else if (fread(buf + n, 1, 4, crc_file) == 4) {
+    } else {
+        memcpy(buf + n, stored, 4);
         size_t total = size_t(n) + 4;
         size_t len_z = total / BLOCK;
         size_t len_y = total % BLOCK;
@@ -248,10 +250,9 @@ int check_file_crc_new(const char *filename, const char *filename_crc)
         crc = calc_crc32(crc, buf + len_z * BLOCK, int(len_y));
         result = pcrc_table && crc == 0;
     }
-    if (crc_file)
-        fclose(crc_file);
-    if (f)
-        fclose(f);
+    if (crc_fd >= 0)
+        kc_close(crc_fd);
+    free(data);
     free(buf);
     crc_deinit();
     return result;
@@ -259,10 +260,10 @@ int check_file_crc_new(const char *filename, const char *filename_crc)
 
 int check_crc_file(const char *filename)
 {
-    FILE *f = kc_fopen(filename, "rb");
-    if (!f)
+    int fd = open_regular_file(filename);
+    if (fd < 0)
         return -1;
-    fclose(f);
+    kc_close(fd);
     if (!check_file_crc(filename)) {
         puts("CRC ERROR!");
         kc_unlink(filename);
@@ -274,10 +275,10 @@ int check_crc_file(const char *filename)
 
 int dmenu_check_crc_file(const char *filename)
 {
-    FILE *f = kc_fopen(filename, "rb");
-    if (!f)
+    int fd = open_regular_file(filename);
+    if (fd < 0)
         return -1;
-    fclose(f);
+    kc_close(fd);
     if (!check_file_crc_new(filename, DMENU_CRC)) {
         puts("DMENU CRC ERROR!");
         return -1;
@@ -288,16 +289,16 @@ int dmenu_check_crc_file(const char *filename)
 
 void add_crc_file(const char *filename)
 {
-    FILE *f = kc_fopen(filename, "rb+");
+    FILE *f = fopen_regular_file(filename, "rb+");
     if (!f)
         return;
-    long n = file_size(f);
-    unsigned char *content = n < 0 ? nullptr : static_cast<unsigned char *>(malloc(size_t(n) + 1));
+    char *content = nullptr;
+    long n = read_regular_fd(fileno(f), &content, CHECKED_FILE_LIMIT);
     // Seal only what was read whole: a checksum over half a file would make
     // a damaged file pass.
-    if (content && fread(content, 1, size_t(n), f) == size_t(n) && crc_init()) {
+    if (n >= 0 && crc_init()) {
         unsigned char stored[4];
-        store_le32(stored, calc_crc32(0, content, int(n)));
+        store_le32(stored, calc_crc32(0, reinterpret_cast<unsigned char *>(content), int(n)));
         crc_deinit();
         if (fseek(f, 0, SEEK_END) == 0 && kc_fwrite(stored, 1, 4, f) == 4 && kc_fflush(f) == 0)
             kc_fsync(fileno(f));
@@ -316,7 +317,12 @@ int save_sealed_file(const char *filename, const void *content, size_t size)
 
     std::string target = filename;
     std::string temporary = target + ".tmp";
-    int fd = kc_open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The temporary name is fixed, so whatever sits there (left by a power
+    // cut, or planted) goes first; the file is then made new, never opened
+    // through a link: a link planted there would have had its target
+    // overwritten.
+    kc_unlink(temporary.c_str());
+    int fd = kc_open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return -1;
     bool written = write_all(fd, static_cast<const unsigned char *>(content), size) &&

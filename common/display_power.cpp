@@ -2,11 +2,13 @@
 
 #include "kernel_controls.h"
 #include "program.h"
+#include "regular_file.h"
 #include "settings.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int brightness_dimmed = 0;
 int sys_level = 0;
@@ -59,16 +61,21 @@ int leading_int(const char *text)
 
 int read_proc_int(const char *path, bool *opened)
 {
-    FILE *f = kc_fopen(path, "rb");
+    int fd = open_regular_file(path);
     if (opened)
-        *opened = f != nullptr;
-    if (!f)
+        *opened = fd >= 0;
+    if (fd < 0)
         return 0;
-    rewind(f);
     char line[9] = {};  // one line of at most 8 characters
-    int value = fgets(line, sizeof line, f) ? leading_int(line) : 0;
-    fclose(f);
-    return value;
+    ssize_t got = read_up_to(fd, line, sizeof line - 1);
+    kc_close(fd);
+    if (got <= 0)
+        return 0;
+    // The line ends after its "\n", as fgets would have read it.
+    char *end = static_cast<char *>(memchr(line, '\n', size_t(got)));
+    if (end)
+        end[1] = '\0';
+    return leading_int(line);
 }
 
 int brightness_init()
@@ -77,7 +84,7 @@ int brightness_init()
     sys_level = get_sys_bklight();
     int delay_ms = get_sys_bklight_time();
     // The player reads the TV state at its own start-up instead.
-    if (program_current() == PROGRAM_TUNOVA)
+    if (!program_policy().tv_state_at_brightness_init)
         return 0;
     tv_flag = get_tvdev_value() == 1 ? 1 : 0;
     printf("sys_level = %d sys_bklight_time = %d tv_flag = %d\n", sys_level, delay_ms, tv_flag);

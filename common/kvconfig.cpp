@@ -1,6 +1,7 @@
 #include "kvconfig.h"
 
 #include "kernel_controls.h"
+#include "regular_file.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,27 +29,23 @@ void cfg_init_config_file_struct(config_file_struct *cf) { cf->count = 0; }
 
 int cfg_check_config_file(const char *path)
 {
-    FILE *f = kc_fopen(path, "r");
-    if (!f)
+    int fd = open_regular_file(path);
+    if (fd < 0)
         return -1;
-    fclose(f);
+    kc_close(fd);
     return 0;
 }
 
 int cfg_read_config_file(config_file_struct *cf, const char *path)
 {
-    FILE *f = kc_fopen(path, "r");
-    if (!f) {
+    char *text = nullptr;
+    long n = read_regular_file(path, &text);
+    if (n < 0) {
         puts("config: Cannot open config file!");
         return -2;
     }
-    std::string text;
-    char block[4096];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, f)) > 0)
-        text.append(block, n);
-    fclose(f);
-    cfg_parse_config_text(cf, text.data(), text.size());
+    cfg_parse_config_text(cf, text, size_t(n));
+    free(text);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "crc.h"
 #include "kernel_controls.h"
 #include "program.h"
+#include "regular_file.h"
 
 #include <climits>
 #include <cstdio>
@@ -32,22 +33,6 @@ const struct {
     {"Background =", BACKGROUND}, {"Sound =", SOUND},         {"Bright =", BRIGHT},
     {"DimmerDelay =", DIMMER_DELAY}, {"FontColor =", FONT_COLOR}, {"SndVol =", SND_VOL},
 };
-
-// The vidset build reads the file unchecked and reports every setting.
-bool is_vidset() { return program_current() == PROGRAM_VIDSET; }
-
-bool announces_colour()
-{
-    switch (program_current()) {
-    case PROGRAM_TUNOVA_SET:
-    case PROGRAM_FM_RADIO:
-    case PROGRAM_FM_SETTINGS:
-    case PROGRAM_VIDSET:
-        return true;
-    default:
-        return false;
-    }
-}
 
 void set_text(char (&field)[256], std::string_view value)
 {
@@ -87,7 +72,7 @@ void apply_font_color(std::string_view line, size_t after_key)
         puts(" text color str cache_str1 is NULL!");
         return;
     }
-    if (announces_colour())
+    if (program_policy().announces_colour)
         puts("parse color string!");
     SDL_Color *colour = parse_color_string(std::string(line.substr(quote + 1)).c_str());
     if (colour) {
@@ -159,7 +144,7 @@ void apply_line(std::string_view line)
             sys_vol = number_after_last_space(line);
             break;
         }
-        if (is_vidset())
+        if (program_policy().reports_settings)
             report(k.setting);
         return;
     }
@@ -186,7 +171,7 @@ void sys_parse_settings(const char *text, size_t len)
     for (;;) {
         const void *nl = start < len ? memchr(text + start, '\n', len - start) : nullptr;
         if (!nl) {
-            if (is_vidset())
+            if (program_policy().reports_settings)
                 puts("tmp_buf is NULL!");
             apply_line(std::string_view(text + start, len - start));
             return;
@@ -199,32 +184,18 @@ void sys_parse_settings(const char *text, size_t len)
 
 void sys_init()
 {
-    if (!is_vidset() && dmenu_check_crc_file(DMENU_INI) != 0) {
+    if (program_policy().checks_settings && dmenu_check_crc_file(DMENU_INI) != 0) {
         set_defaults();
         return;
     }
     set_defaults();
-    FILE *f = kc_fopen(DMENU_INI, "rb");
-    if (!f)
-        return;
-    long size = -1;
-    if (fseek(f, 0, SEEK_END) == 0)
-        size = ftell(f);
-    if (size <= 0 || fseek(f, 0, SEEK_SET) != 0) {
-        fclose(f);
-        return;
-    }
-    char *buf = static_cast<char *>(malloc(size_t(size)));
-    if (!buf) {
-        puts("malloc failed!");
-        fclose(f);
-        return;
-    }
-    size_t got = fread(buf, 1, size_t(size), f);
-    fclose(f);
     // A file that cannot be read whole keeps the defaults.
-    if (got == size_t(size))
-        sys_parse_settings(buf, got);
+    char *buf = nullptr;
+    long size = read_regular_file(DMENU_INI, &buf);
+    if (size == READ_FILE_NO_MEMORY)
+        puts("malloc failed!");
+    if (size > 0)
+        sys_parse_settings(buf, size_t(size));
     free(buf);
 }
 
@@ -286,11 +257,11 @@ int get_sys_language()
 {
     if (dmenu_check_crc_file(DMENU_INI) != 0)
         return LANG_CHINESE;
-    FILE *f = kc_fopen(DMENU_INI, "rb");
-    if (!f)
+    int fd = open_regular_file(DMENU_INI);
+    if (fd < 0)
         return LANG_CHINESE;
     char buf[LANGUAGE_BYTES] = {};
-    size_t got = fread(buf, 1, sizeof buf, f);
-    fclose(f);
-    return sys_parse_language(buf, got);
+    ssize_t got = read_up_to(fd, buf, sizeof buf);
+    kc_close(fd);
+    return sys_parse_language(buf, got > 0 ? size_t(got) : 0);
 }

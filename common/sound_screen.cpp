@@ -1,13 +1,14 @@
 #include "sound_screen.h"
 
-#include "kernel_controls.h"
 #include "program.h"
+#include "regular_file.h"
 #include "settings.h"
 
 #include <SDL_image.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 Mix_Chunk *sound_effects[SOUND_EFFECT_COUNT] = {};
@@ -21,23 +22,48 @@ constexpr int FONT_SIZE = 15;
 
 const char *const SOUND_FILES[SOUND_EFFECT_COUNT] = {nullptr, "2.wav", "3.wav", "4.wav", nullptr, nullptr};
 
+// Whether sound_init opened the audio device. SDL_mixer must not be halted or
+// closed otherwise: after an earlier open and close it keeps its channel
+// count but not its channels.
+bool audio_opened = false;
+
 // x of a text `width` pixels wide centred across the screen.
 int centred_x(int width) { return (SCREEN_WIDTH - width) / 2; }
 
-Mix_Chunk *load_sound(const char *path)
+// A stream over the regular file at a device path, closing the file with
+// itself; null when there is none.
+SDL_RWops *open_resource(const char *path)
 {
-    FILE *f = kc_fopen(path, "rb");
+    FILE *f = fopen_regular_file(path);
     if (!f)
         return nullptr;
     SDL_RWops *rw = SDL_RWFromFP(f, 1);
-    if (!rw) {
+    if (!rw)
         fclose(f);
-        return nullptr;
-    }
-    return Mix_LoadWAV_RW(rw, 1);
+    return rw;
 }
 
-SDL_Surface *load_picture(const char *path) { return IMG_Load(kc_path(path).c_str()); }
+Mix_Chunk *load_sound(const char *path)
+{
+    SDL_RWops *rw = open_resource(path);
+    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+}
+
+// As IMG_Load, which takes the type from the name's extension.
+SDL_Surface *load_picture(const char *path)
+{
+    SDL_RWops *rw = open_resource(path);
+    if (!rw)
+        return nullptr;
+    const char *dot = strrchr(path, '.');
+    return IMG_LoadTyped_RW(rw, 1, const_cast<char *>(dot ? dot + 1 : nullptr));
+}
+
+TTF_Font *open_font(const char *path, int size)
+{
+    SDL_RWops *rw = open_resource(path);
+    return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+}
 
 SDL_Surface *render(TTF_Font *font, const char *text, const SDL_Color *color)
 {
@@ -97,8 +123,8 @@ int sound_file_path(char *path, size_t size, const char *dir, int index)
 
 void sound_init()
 {
-    int rate = program_current() == PROGRAM_VIDSET ? 44100 : 22050;
-    if (Mix_OpenAudio(rate, AUDIO_S16LSB, 2, 1024) < 0)
+    audio_opened = Mix_OpenAudio(program_policy().key_sound_rate, AUDIO_S16LSB, 2, 1024) == 0;
+    if (!audio_opened)
         printf("Can't initialize Sounds.");
     puts("Sound Init Ok");
     for (int i = 1; i <= 3; i++) {
@@ -121,13 +147,16 @@ void sound_out(int index)
 void sound_deinit()
 {
     printf("De-initializing");
-    Mix_HaltChannel(-1);
+    if (audio_opened)
+        Mix_HaltChannel(-1);
     for (Mix_Chunk *&chunk : sound_effects) {
         if (chunk)
             Mix_FreeChunk(chunk);
         chunk = nullptr;
     }
-    Mix_CloseAudio();
+    if (audio_opened)
+        Mix_CloseAudio();
+    audio_opened = false;
 }
 
 // ---- Radio kit ----
@@ -146,7 +175,7 @@ int sdlInit()
         return -1;
     }
     TTF_Init();
-    sdl_font = TTF_OpenFont(kc_path(FONT_PATH).c_str(), FONT_SIZE);
+    sdl_font = open_font(FONT_PATH, FONT_SIZE);
     return sdl_font ? 0 : -1;
 }
 
@@ -246,7 +275,7 @@ SDL_Surface *create_surface(int w, int h, int depth, int rgb, int alpha)
     return s;
 }
 
-TTF_Font *load_font(const char *path, int size) { return TTF_OpenFont(kc_path(path).c_str(), size); }
+TTF_Font *load_font(const char *path, int size) { return open_font(path, size); }
 
 SDL_Surface *draw_text(const char *text, TTF_Font *font, const SDL_Color *color)
 {
@@ -286,7 +315,7 @@ SDL_Surface *load_image(const char *path)
     }
     if (!converted) {
         printf("failed load to %s\n", path);
-        if (program_current() == PROGRAM_TUNOVA_SET)
+        if (program_policy().missing_picture_ends_program)
             exit(1);
     }
     return converted;

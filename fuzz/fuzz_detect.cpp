@@ -1,5 +1,7 @@
-// Detection on arbitrary file contents, built against each form; the player
-// form also steps Scanner through the input as the lyrics parser does.
+// Detection on arbitrary file contents, built against each form; the
+// library's form in every area (its fallback and its code page follow the
+// area), the player form also steps Scanner through the input as the lyrics
+// parser does.
 #include "tesli/detect.h"
 
 #include <cstdint>
@@ -12,6 +14,8 @@
 #ifdef TESLI_PLAYER_FORM
 #include "program.h"
 #include "tesli/converts.h"
+#else
+#include "tesli/areacode.h"
 #endif
 
 namespace {
@@ -40,6 +44,26 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+#ifndef TESLI_PLAYER_FORM
+    // The first two bytes choose the primary and the secondary area, beyond
+    // the last area too; the rest is the file.
+    if (size < 2)
+        return 0;
+    tavk_set_areacode(data[0] % (AREA_CODE_MAX + 2), data[1] % (AREA_CODE_MAX + 2));
+    data += 2;
+    size -= 2;
+    const int cur = get_cur_charset();
+    if (cur < CHAR_SET_UNICODE || cur > CHAR_SET_Windows_1258)
+        abort();
+    // Blocks of exactly the documented sizes, so that a longer name shows.
+    char *charset = static_cast<char *>(std::malloc(7));
+    char *codepage = static_cast<char *>(std::malloc(5));
+    const int named = tavk_get_cur_charset(charset, codepage);
+    if ((named != 0 && named != -1) || !std::memchr(charset, 0, 7) || !std::memchr(codepage, 0, 5))
+        abort();
+    std::free(charset);
+    std::free(codepage);
+#endif
     FILE *f = std::fopen(input_path.c_str(), "wb");
     if (!f)
         abort();

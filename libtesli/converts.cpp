@@ -14,8 +14,8 @@
 #include <string>
 
 #ifdef TESLI_PLAYER_FORM
-#include "kernel_controls.h"
 #include "program.h"
+#include "regular_file.h"
 #else
 #include "tesli/areacode.h"
 #endif
@@ -79,9 +79,10 @@ const LoadStep kLoadOrder[] = {
 
 FILE *open_table(const char *file)
 {
-    const char *dir = program_current() == PROGRAM_TUNOVA_SET ? "./table/"
-                                                               : "/usr/local/apps/tunova/table/";
-    return kc_fopen((std::string(dir) + file).c_str(), "rb");
+    const char *dir = program_policy().code_table_dir;
+    if (!dir)
+        return nullptr;
+    return fopen_regular_file((std::string(dir) + file).c_str());
 }
 
 #else

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #ifdef TESLI_PLAYER_FORM
-#include "kernel_controls.h"
+#include "regular_file.h"
 #else
 #include "tesli/areacode.h"
 #endif
@@ -83,7 +83,7 @@ int fallback_charset(const uint8_t *sample, int n)
     return CHAR_SET_GB18030;
 }
 
-FILE *open_text(const char *path) { return kc_fopen(path, "rb"); }
+FILE *open_text(const char *path) { return fopen_regular_file(path); }
 
 #else
 

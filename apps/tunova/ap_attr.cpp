@@ -4,6 +4,7 @@
 #include "kernel_controls.h"
 #include "player_state.h"
 #include "program.h"
+#include "regular_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,14 +61,15 @@ int ReadApAttr(const char *path)
 {
     if (!ap_attr)
         return -1;
-    FILE *f = kc_fopen(path, "rb");
-    if (!f) {
+    int fd = open_regular_file(path);
+    if (fd < 0) {
         puts("Create the file or open the file fail,when read file!");
         return -1;
     }
     unsigned char in[ATTR_SIZE];
-    int count = int(fread(in, 1, sizeof in, f));
-    fclose(f);
+    ssize_t got = read_up_to(fd, in, sizeof in);
+    kc_close(fd);
+    int count = got > 0 ? int(got) : 0;
     load_le(ap_attr, in, count);
     return count == ATTR_SIZE ? ATTR_SIZE : -1;
 }
@@ -77,7 +79,7 @@ int WriteApAttr(const char *path)
     if (!ap_attr)
         return -1;
     ApAttr record = *ap_attr;
-    if (program_current() == PROGRAM_TUNOVA)
+    if (program_policy().saves_current_volume)
         record.vol = ap_get_cur_vol();
     unsigned char out[ATTR_SIZE];
     store_le(out, record);

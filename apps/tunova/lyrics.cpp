@@ -3,7 +3,7 @@
 // by time for the screen's lookups.
 #include "lyrics.h"
 
-#include "kernel_controls.h"
+#include "regular_file.h"
 #include "tesli/detect.h"
 
 #include <cstdio>
@@ -247,27 +247,20 @@ int lrcParse(const char *path)
     const int set = DetectCharSet(path);
     if (set == 0)
         return 0;
-    FILE *file = kc_fopen(path, "rb");
-    if (!file)
-        return 0;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    if (size <= 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        return 0;
-    }
     // One zero byte after the data keeps Scanner inside the buffer when a
     // multibyte sequence is cut off by the end of the file.
-    auto *data = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(size) + 1));
-    if (!data) {
-        std::fclose(file);
+    char *text = nullptr;
+    const long size = read_regular_file(path, &text);
+    if (size == READ_FILE_NO_MEMORY) {
         std::puts("malloc error");
         return 1;
     }
-    const size_t n = std::fread(data, 1, static_cast<size_t>(size), file);
-    std::fclose(file);
-    data[n] = 0;
+    if (size <= 0) {
+        std::free(text);
+        return 0;
+    }
+    auto *data = reinterpret_cast<uint8_t *>(text);
+    const size_t n = static_cast<size_t>(size);
 
     if (create_sequence_list(&lrc_list) != 0) {
         std::free(data);

@@ -2,6 +2,7 @@
 #include "crc.h"
 #include "player_state.h"
 #include "program.h"
+#include "special_files.h"
 #include "test_board.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,35 @@ TEST_F(Attributes, DamagedFileIsDeletedAndTheDefaultsUsed)
         start_up();
         expect_record(15, 0, 0, 1, 0);
         EXPECT_FALSE(board.exists(AP_ATTR_FILE));
+    }
+}
+
+TEST_F(Attributes, SpecialFilesGiveTheDefaultsAndASaveReplacesThem)
+{
+    program_select(PROGRAM_TUNOVA);
+    for (Special kind : EVERY_SPECIAL) {
+        SCOPED_TRACE(special_name(kind));
+        ReadDeadline deadline;
+        SpecialFile planted(board, AP_ATTR_FILE, kind, sealed(record(22, 2, 4, 2, 7)));
+        start_up();
+        expect_record(15, 0, 0, 1, 0);
+        int result = 0;
+        EXPECT_EQ(captured_stdout([&] { result = ReadApAttr(AP_ATTR_FILE); }),
+                  "Create the file or open the file fail,when read file!\n");
+        EXPECT_EQ(result, -1);
+        expect_record(15, 0, 0, 1, 0);
+
+        // The save renames its file over a FIFO or a link; a folder stays.
+        ap_set_cur_vol(16);
+        captured_stdout([&] { result = WriteApAttr(AP_ATTR_FILE); });
+        if (kind == Special::directory) {
+            EXPECT_EQ(result, -1);
+            EXPECT_TRUE(std::filesystem::is_directory(board.path(AP_ATTR_FILE)));
+        } else {
+            EXPECT_EQ(result, 20);
+            EXPECT_EQ(board.read(AP_ATTR_FILE), sealed(record(16, 0, 0, 1, 0)));
+        }
+        ap_deinit_attr();
     }
 }
 

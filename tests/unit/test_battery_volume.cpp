@@ -1,6 +1,7 @@
 #include "battery_volume.h"
 #include "board.h"
 #include "program.h"
+#include "special_files.h"
 #include "test_board.h"
 
 #include <SDL.h>
@@ -147,6 +148,14 @@ TEST(Battery, ReadingsComeFromTheKeptOpenFile)
     board.remove(BATTERY);
     EXPECT_EQ(captured_stdout([] { EXPECT_EQ(battery_init(), -1); }), "can not open /proc/jz/battery!\n");
     EXPECT_EQ(get_bat_val(), 0);
+
+    for (Special kind : EVERY_SPECIAL) {
+        SCOPED_TRACE(special_name(kind));
+        ReadDeadline deadline;
+        SpecialFile planted(board, BATTERY, kind, "950\n");
+        EXPECT_EQ(captured_stdout([] { EXPECT_EQ(battery_init(), -1); }), "can not open /proc/jz/battery!\n");
+        EXPECT_EQ(get_bat_val(), 0);
+    }
 }
 
 TEST(Battery, UpdaterCallsItLowBelow3800Millivolts)

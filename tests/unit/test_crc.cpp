@@ -1,9 +1,11 @@
 #include "crc.h"
 #include "kernel_controls.h"
+#include "special_files.h"
 #include "test_board.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <string>
@@ -158,6 +160,41 @@ TEST(Crc, MissingFilesFailQuietly)
     EXPECT_EQ(out, "CRC file open error!\n");
 }
 
+TEST(Crc, SpecialFilesAreNoFiles)
+{
+    const std::string ini = "[Theme] \"zova_en\"\n";
+    for (Special kind : EVERY_SPECIAL) {
+        SCOPED_TRACE(special_name(kind));
+        TestBoard board;
+        ReadDeadline deadline;
+        {
+            SpecialFile planted(board, ATTR, kind, sealed("abc"));
+            std::string out = captured_stdout([] {
+                EXPECT_EQ(check_crc_file(ATTR), -1);
+                add_crc_file(ATTR);
+            });
+            EXPECT_EQ(out, "");
+            EXPECT_TRUE(board.exists(ATTR));  // not deleted as damaged
+            out = captured_stdout([] { EXPECT_EQ(check_file_crc(ATTR), 0); });
+            EXPECT_EQ(out, "CRC file open error!\n");
+        }
+        {
+            board.write(DMENU_CRC, le32(reference_crc(ini)));
+            SpecialFile planted(board, DMENU, kind, ini);
+            EXPECT_EQ(captured_stdout([] { EXPECT_EQ(dmenu_check_crc_file(DMENU), -1); }), "");
+            EXPECT_EQ(captured_stdout([] { EXPECT_EQ(check_file_crc_new(DMENU, DMENU_CRC), 0); }),
+                      "CRC file open error!\n");
+        }
+        {
+            board.write(DMENU, ini);
+            SpecialFile planted(board, DMENU_CRC, kind, le32(reference_crc(ini)));
+            std::string out = captured_stdout([] { EXPECT_EQ(dmenu_check_crc_file(DMENU), -1); });
+            EXPECT_EQ(out, "CRC file open error!\nDMENU CRC ERROR!\n");
+            EXPECT_TRUE(board.exists(DMENU_CRC));  // only a checksum file of the wrong size goes
+        }
+    }
+}
+
 TEST(Crc, LauncherSettingsAgainstTheirChecksumFile)
 {
     const std::string ini = "[Theme] \"zova_en\"\nBright = 80\n";
@@ -214,6 +251,56 @@ TEST(Crc, SealedSaveWritesTheSameLayoutAsTheInPlaceForm)
 
     ASSERT_EQ(save_sealed_file(ATTR, nullptr, 0), 0);
     EXPECT_EQ(board.read(ATTR), std::string(4, '\0'));
+}
+
+TEST(Crc, SealedSaveNeverWritesThroughALink)
+{
+    const std::string tmp = std::string(ATTR) + ".tmp";
+    const std::string victim = "/usr/etc/victim.ini";
+    enum Planted { NOTHING, STALE_FILE, LINK_TO_VICTIM, DANGLING_LINK, FOLDER };
+    struct Case {
+        const char *name;
+        Planted at_tmp;
+        bool target_is_link;  // the target itself links to the victim
+        int result;
+    } cases[] = {
+        {"stale temporary file", STALE_FILE, false, 0},
+        {"link at the temporary name", LINK_TO_VICTIM, false, 0},
+        {"dangling link at the temporary name", DANGLING_LINK, false, 0},
+        {"folder at the temporary name", FOLDER, false, -1},
+        {"target is a link", NOTHING, true, 0},
+        {"both are links", LINK_TO_VICTIM, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBoard board;
+        board.write(victim, "precious");
+        board.write(ATTR, "old");
+        switch (c.at_tmp) {
+        case NOTHING: break;
+        case STALE_FILE: board.write(tmp, "half a record"); break;
+        case LINK_TO_VICTIM: symlink(board.path(victim).c_str(), board.path(tmp).c_str()); break;
+        case DANGLING_LINK: symlink(board.path("/usr/etc/made.ini").c_str(), board.path(tmp).c_str()); break;
+        case FOLDER: mkdir(board.path(tmp).c_str(), 0755); break;
+        }
+        if (c.target_is_link) {
+            board.remove(ATTR);
+            symlink(board.path(victim).c_str(), board.path(ATTR).c_str());
+        }
+        EXPECT_EQ(save_sealed_file(ATTR, "new", 3), c.result);
+        EXPECT_EQ(board.read(victim), "precious");
+        EXPECT_FALSE(board.exists("/usr/etc/made.ini"));
+        struct stat st;
+        ASSERT_EQ(lstat(board.path(ATTR).c_str(), &st), 0);
+        if (c.result == 0) {
+            // The link itself is replaced by the sealed file.
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(board.read(ATTR), sealed("new"));
+            EXPECT_NE(lstat(board.path(tmp).c_str(), &st), 0);
+        } else {
+            EXPECT_EQ(board.read(ATTR), "old");
+        }
+    }
 }
 
 TEST(Crc, SealedSaveIntoAMissingDirectoryFails)

@@ -1,6 +1,7 @@
 #include "display_power.h"
 #include "program.h"
 #include "settings.h"
+#include "special_files.h"
 #include "test_board.h"
 
 #include <cstdint>
@@ -99,6 +100,18 @@ TEST(ProcFiles, ReadProcIntTakesTheLeadingNumber)
     EXPECT_EQ(read_proc_int(TVOUT, &opened), 0);
     EXPECT_FALSE(opened);
     EXPECT_EQ(read_proc_int(TVOUT), 0);
+
+    // A kernel file is a regular file; anything else planted there reads as
+    // a missing file.
+    for (Special kind : EVERY_SPECIAL) {
+        SCOPED_TRACE(special_name(kind));
+        ReadDeadline deadline;
+        SpecialFile planted(board, TVOUT, kind, "1\n");
+        opened = true;
+        EXPECT_EQ(read_proc_int(TVOUT, &opened), 0);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(captured_stdout([] { EXPECT_EQ(get_tvdev_value(), 0); }), "can't open the dev jz/tvout!\n");
+    }
 }
 
 TEST(Backlight, CloseWritesOnceAndOpenWhileLitWritesNothing)

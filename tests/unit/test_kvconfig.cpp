@@ -1,8 +1,12 @@
 #include "kvconfig.h"
+#include "regular_file.h"
+#include "special_files.h"
 #include "test_board.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +135,29 @@ TEST(KvConfig, ReadsAFileIntoTheTable)
     out = captured_stdout([&] { EXPECT_EQ(cfg_read_config_file(&t.cf, CONF), 0); });
     EXPECT_EQ(out, "");
     EXPECT_EQ(pairs_of(t.cf), (Pairs{{"kept", "1"}, {"mode", "full"}, {"resume", "1"}}));
+}
+
+TEST(KvConfig, SpecialOrOverLongFilesCannotBeOpened)
+{
+    const std::string pair = "mode = full\n";
+    // No kind: a regular file one byte longer than is ever read.
+    std::vector<std::optional<Special>> rows = {std::nullopt};
+    rows.insert(rows.end(), std::begin(EVERY_SPECIAL), std::end(EVERY_SPECIAL));
+    for (const std::optional<Special> &kind : rows) {
+        SCOPED_TRACE(kind ? special_name(*kind) : "file past the bound");
+        TestBoard board;
+        ReadDeadline deadline;
+        std::optional<SpecialFile> special;
+        if (kind)
+            special.emplace(board, CONF, *kind, pair);
+        else
+            board.write(CONF, pair + std::string(OUTSIDE_FILE_LIMIT + 1 - pair.size(), '\n'));
+        EXPECT_EQ(cfg_check_config_file(CONF), kind ? -1 : 0);
+        Table t;
+        std::string out = captured_stdout([&] { EXPECT_EQ(cfg_read_config_file(&t.cf, CONF), -2); });
+        EXPECT_EQ(out, "config: Cannot open config file!\n");
+        EXPECT_EQ(t.cf.count, 0);
+    }
 }
 
 TEST(KvConfig, WritesOneLinePerPairInTableOrder)

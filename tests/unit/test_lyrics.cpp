@@ -3,6 +3,8 @@
 #include "lyrics.h"
 
 #include "program.h"
+#include "regular_file.h"
+#include "special_files.h"
 #include "tesli/converts.h"
 #include "tesli/detect.h"
 #include "test_board.h"
@@ -190,6 +192,18 @@ TEST_F(Lyrics, NothingBuilt)
     EXPECT_EQ(parse(kUtf8Mark), CHAR_SET_UTF8);
     ASSERT_NE(get_lrc_list(), nullptr);
     EXPECT_EQ(get_lrc_list()->count, 0);
+
+    // Special files and one byte more than is ever read give no list.
+    const std::string line = "[00:01]a\n";
+    EXPECT_EQ(parse(line + std::string(OUTSIDE_FILE_LIMIT + 1 - line.size(), '\n')), 0);
+    EXPECT_EQ(get_lrc_list(), nullptr);
+    for (Special kind : EVERY_SPECIAL) {
+        SCOPED_TRACE(special_name(kind));
+        ReadDeadline deadline;
+        SpecialFile planted(board, kLyrics, kind, line);
+        EXPECT_EQ(lrcParse(kLyrics), 0);
+        EXPECT_EQ(get_lrc_list(), nullptr);
+    }
 }
 
 // The list keeps its first 2048 timed lines.

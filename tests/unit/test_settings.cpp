@@ -1,12 +1,16 @@
 #include "crc.h"
 #include "program.h"
+#include "regular_file.h"
 #include "settings.h"
+#include "special_files.h"
 #include "test_board.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +67,14 @@ const char *const FULL_FILE =
     "DimmerDelay = 30\n"
     "FontColor = \"#FF8000\"\n"
     "SndVol = 75";  // the last line has no "\n"
+
+// A settings file of `size` bytes whose last line is `last`.
+std::string padded_to(size_t size, const std::string &last)
+{
+    std::string text = "[Theme] \"zova_en\"\n";
+    text += std::string(size - text.size() - last.size() - 1, 'x') + "\n" + last;
+    return text;
+}
 
 }  // namespace
 
@@ -155,6 +167,8 @@ TEST(Settings, HowEachLineIsRead)
          long_path.substr(0, 255), ""},
         {"unknown keys and blank lines", "\n\nVolume = 3\nbright = 4\n\n", 60, 60000, 60, "", ""},
         {"NUL ends a line", std::string("SndVol = 40\0 9\nBright = 7", 25), 7, 60000, 40, "", ""},
+        {"a file of the most that is read", padded_to(OUTSIDE_FILE_LIMIT, "SndVol = 33"), 60, 60000, 33, "",
+         ""},
     };
     for (const Case &c : cases) {
         TestBoard board;
@@ -220,16 +234,24 @@ TEST(Settings, FontColorLines)
 TEST(Settings, DefaultsWhenTheFileCannotBeUsed)
 {
     struct Case {
-        const char *name;
+        std::string name;
         std::string text;
         std::string crc;  // "" for a matching checksum file, "-" for none
-    } cases[] = {
+        const char *special_at = nullptr;  // where a special file replaces the file
+        Special special = Special::fifo;
+    };
+    std::vector<Case> cases = {
         {"no file", "-", "-"},
         {"empty file", "", ""},
         {"damaged file", std::string(FULL_FILE) + "\n", le32(0x12345678)},
         {"short checksum file", FULL_FILE, "ab"},
         {"no checksum file", FULL_FILE, "-"},
+        // Sealed, but one byte more than is ever read.
+        {"file past the bound", padded_to(OUTSIDE_FILE_LIMIT + 1, "SndVol = 33"), ""},
     };
+    for (const char *at : {DMENU, DMENU_CRC})
+        for (Special kind : EVERY_SPECIAL)
+            cases.push_back({std::string(special_name(kind)) + " at " + at, FULL_FILE, "", at, kind});
     program_select(PROGRAM_FM_RADIO);
     for (const Case &c : cases) {
         TestBoard board;
@@ -246,9 +268,16 @@ TEST(Settings, DefaultsWhenTheFileCannotBeUsed)
             else if (!c.crc.empty())
                 board.write(DMENU_CRC, c.crc);
         }
-        captured_stdout(sys_init);
+        std::optional<SpecialFile> special;
+        if (c.special_at)
+            special.emplace(board, c.special_at, c.special, FULL_FILE);
         SCOPED_TRACE(c.name);
+        ReadDeadline deadline;
+        captured_stdout(sys_init);
         expect_defaults();
+        int language = -1;
+        captured_stdout([&] { language = get_sys_language(); });
+        EXPECT_EQ(language, LANG_CHINESE);
     }
     program_select(PROGRAM_NONE);
     expect_defaults();

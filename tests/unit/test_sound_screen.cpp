@@ -1,6 +1,7 @@
 #include "program.h"
 #include "settings.h"
 #include "sound_screen.h"
+#include "special_files.h"
 #include "test_board.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,31 @@ TEST(SoundScreen, WithoutAnAudioDeviceTheProgramRunsOnSilently)
     SDL_Quit();
 }
 
+TEST(SoundScreen, ASecondRunWithoutAnAudioDeviceEndsCleanly)
+{
+    // SDL_mixer keeps its channel count after closing: halting the channels
+    // of a device that this run did not open reads freed memory.
+    TestBoard board;
+    WorkingDirectory at_root(board.root());
+    board.write(std::string("/") + DEFAULT_SOUNDS + "2.wav", wav_file());
+    int status = -1;
+    std::string out = captured_stdout([&] {
+        status = exit_status_of([] {
+            program_select(PROGRAM_TUNOVA_SET);
+            sound_init();
+            sound_deinit();
+            setenv("SDL_AUDIODRIVER", "none", 1);
+            sound_init();
+            sound_out(1);
+            sound_deinit();
+            SDL_Quit();
+        });
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "Sound Init Ok\nDe-initializing"
+                   "Can't initialize Sounds.Sound Init Ok\nsound effect is NULL!\nDe-initializing");
+}
+
 TEST(SoundScreen, RadioKitOpensTheScreenAndTheFont)
 {
     TestBoard board;
@@ -307,6 +333,16 @@ TEST(SoundScreen, PicturesAreConvertedToTheDisplayFormat)
         EXPECT_EQ(sdlDrawPicture(0, 0, missing, 0), -1);
     });
     EXPECT_EQ(out, std::string("Failed to load ") + missing + "\nFailed to load " + missing + "\n");
+    // Whatever else is planted at a picture's or the font's path is no file.
+    for (Special kind : EVERY_SPECIAL) {
+        SCOPED_TRACE(special_name(kind));
+        ReadDeadline deadline;
+        SpecialFile picture(board, missing, kind, board.read(red));
+        out = captured_stdout([&] { EXPECT_EQ(DebugIMGLoad(missing, 1), nullptr); });
+        EXPECT_EQ(out, std::string("Failed to load ") + missing + "\n");
+        SpecialFile font(board, "/usr/share/fonts/other.ttf", kind, board.read(FONT));
+        EXPECT_EQ(load_font("/usr/share/fonts/other.ttf", 15), nullptr);
+    }
     sdlDeinit();
 
     program_select(PROGRAM_TUNOVA);
