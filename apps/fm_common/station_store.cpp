@@ -3,6 +3,7 @@
 #include "crc.h"
 #include "kernel_controls.h"
 #include "program.h"
+#include "regular_file.h"
 #include "tuner.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ const char *const RADIO_BACKGROUND = "/usr/etc/system/radio.bmp";
 constexpr FM_ATTR RADIO_DEFAULTS = {0, 1, 2, 1, 3, -1, 20};
 constexpr FM_ATTR SETTINGS_DEFAULTS = {0, 1, 3, 1, 2, -1, 20};
 
-bool is_radio() { return program_current() == PROGRAM_FM_RADIO; }
+bool is_radio() { return program_policy().owns_tuner; }
 
 void store_le32(unsigned char *out, int32_t v)
 {
@@ -41,16 +42,16 @@ int32_t load_le32(const unsigned char *in)
     return int32_t(uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24);
 }
 
-// The file's first `size` bytes, up to `want`; -1 when it cannot be opened.
+// The file's first bytes, up to `want`: their count, or -1 when it holds no
+// regular file or cannot be read.
 int read_head(const char *path, unsigned char *out, size_t want)
 {
-    FILE *f = kc_fopen(path, "rb");
-    if (!f) {
+    int f = open_regular_file(path);
+    ssize_t n = f < 0 ? -1 : read_up_to(f, out, want);
+    if (f >= 0)
+        kc_close(f);
+    if (n < 0)
         puts("Create the file or open the file fail,when read file!");
-        return -1;
-    }
-    size_t n = fread(out, 1, want, f);
-    fclose(f);
     return int(n);
 }
 

@@ -6,6 +6,7 @@
 #include "list_menu.h"
 #include "program.h"
 #include "radio.h"
+#include "special_files.h"
 #include "station_store.h"
 #include "test_board.h"
 #include "tuner.h"
@@ -489,4 +490,31 @@ TEST(FmStore, AFreeFrequencyPlaysOnlyInTheBand)
     stop_radio();
     EXPECT_EQ(radio_working(), 0);
     EXPECT_EQ(log_lines(board).back(), "POWER_OFF");
+}
+
+TEST(FmStore, SpecialFilesAtEitherPathGiveTheDefaultsAndASaveReplacesThem)
+{
+    for (const char *path : {FM_LIST_FILE, FM_ATTR_FILE}) {
+        for (Special kind : EVERY_SPECIAL) {
+            SCOPED_TRACE(std::string(path) + " " + special_name(kind));
+            TestBoard board;
+            ReadDeadline deadline;
+            SpecialFile planted(board, path, kind, fm_attr_file({0, 1, 3, 1, 4, 2, 9}));
+            start_radio(board);
+            EXPECT_EQ(pstFmAttr->area, 3);
+            EXPECT_EQ(captured_stdout([] { fmGetChannelNum(); }), "fm list count is 0\n");
+            pstInternalFmList[0].freq = 99000;
+            int saved = 0;
+            captured_stdout([&] { saved = fmWriteEternalData(); });
+            // The save renames its file over a FIFO or a link; a folder stays.
+            if (kind == Special::directory) {
+                EXPECT_EQ(saved, -1);
+            } else {
+                EXPECT_EQ(saved, 0);
+                EXPECT_EQ(board.read(path), path == FM_LIST_FILE ? fm_list_file({{0, 99000}})
+                                                                 : fm_attr_file({0, 1, 2, 1, 3, -1, 20}));
+            }
+            stop_radio();
+        }
+    }
 }
