@@ -219,7 +219,12 @@ int fm_settings_main(int, char **)
     lang_value = get_sys_language();
     text_color = get_sys_text_color();
 
-    fmInit();
+    // Without its record (no memory) there is nothing to show or store.
+    if (fmInit() != 0) {
+        sound_deinit();
+        battery_deinit();
+        return 1;
+    }
     fmReadEternalData();
 
     if (sdlInit() != 0) {

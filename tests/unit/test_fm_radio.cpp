@@ -33,6 +33,18 @@ namespace {
 
 const char *const HEADPHONES = "/proc/jz/hp_vx31";
 const char *const STATIONS = "/board/tuner.stations";
+const char *const NOTE = "/usr/local/apps/fm/resource/fm/hp_note_bk.png";
+// Without its picture, each headset note the program shows leaves this
+// message instead.
+const std::string NOTE_SHOWN = std::string("Failed to load ") + NOTE + "\n";
+
+int count_of(const std::string &text, const std::string &what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
 
 std::vector<std::string> lines_of(const std::string &text)
 {
@@ -332,7 +344,8 @@ TEST(FmRadio, HeadphonesPulledSilenceTheRadioAndPluggedBackRestoreIt)
 {
     TestBoard board;
     prepare(board, BOARD_STATIONS, fm_list_file({{0, 87500}}));
-    std::string silenced, note, restored;
+    board.remove(NOTE);
+    std::string silenced, restored;
     ProgramRun run = run_radio([] { press(SDLK_LCTRL); },
                         [&] {
                             EXPECT_TRUE(wait_until([&] { return !tuner_log(board, "SET_AUDIO 1").empty(); }));
@@ -347,6 +360,7 @@ TEST(FmRadio, HeadphonesPulledSilenceTheRadioAndPluggedBackRestoreIt)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(silenced, "0");
     EXPECT_EQ(restored, "1");
+    EXPECT_EQ(count_of(run.out, NOTE_SHOWN), 1) << run.out;
 }
 
 TEST(FmRadio, WithoutHeadphonesNothingPlaysOrSearches)
@@ -354,6 +368,7 @@ TEST(FmRadio, WithoutHeadphonesNothingPlaysOrSearches)
     TestBoard board;
     prepare(board, BOARD_STATIONS, fm_list_file({{0, 87500}}));
     board.write(HEADPHONES, "0\n");
+    board.remove(NOTE);
     ProgramRun run = run_radio([] {
         press(SDLK_LCTRL);                             // Listen radio
         press_downs({SDLK_UP, SDLK_LCTRL});            // Updated station list
@@ -363,6 +378,7 @@ TEST(FmRadio, WithoutHeadphonesNothingPlaysOrSearches)
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(tuner_log(board, "SET_FREQ").empty());
     EXPECT_TRUE(tuner_log(board, "PROBE").empty());
+    EXPECT_EQ(count_of(run.out, NOTE_SHOWN), 3) << run.out;
     EXPECT_EQ(board.read(FM_LIST_FILE), fm_list_file({{0, 87500}}));
 }
 
