@@ -23,6 +23,7 @@ DIGITS=200x56+140+118
 
 tuner_lines() { grep -E "^$1" "$TUNER_LOG" 2> /dev/null || true; }
 tuner_has() { grep -qx -- "$1" "$TUNER_LOG" 2> /dev/null; }
+probed() { grep -qxE -- "$1( found)?" "$TUNER_LOG" 2> /dev/null; }
 
 # The content of a sealed file in hex, after checking its size and checksum
 # (CRC-32, reflected 0xEDB88320, initial value 0, no final inversion: the
@@ -68,7 +69,7 @@ auto_search() {  # LAST_PROBE
   e2e_key Down Control_L
   sleep 1.5
   e2e_shot "$E2E_OUT/searching.png"
-  e2e_poll 20 tuner_has "$1" || e2e_poll 1 tuner_has "$1 found" || e2e_fail "the search never probed $1"
+  e2e_poll 20 probed "$1" || e2e_fail "the search never probed $1"
   sleep 1.6
 }
 
