@@ -2,16 +2,20 @@
 """Draws the board's artwork and sounds and writes the launcher's settings.
 
     board_assets.py ROOT [LANGUAGE] [--music]
+    board_assets.py --sample-music DIR
 
 Everything is generated here, from nothing but the standard library: the
 wallpaper (PNG), the key-click sounds (WAV) and the launcher's settings file
 with its checksum file, written as the launcher writes them. With --music,
 the sample music on the SD card as well: a few short tunes made with sox,
-two of them with lyrics timed to their bars.
+two of them with lyrics timed to their bars. --sample-music writes only the
+tunes and their lyrics, into DIR (the build's copy, which make-board copies
+onto each board).
 """
 import math
 import os
 import shlex
+import shutil
 import struct
 import subprocess
 import sys
@@ -167,10 +171,9 @@ def write_tune(path, chords, rhythms, voice):
                     "-C", "2", path, "reverb", "35", "fade", "0", "%g" % seconds, "2"], check=True)
 
 
-def write_sample_music(join):
-    """The tunes on the SD card; a tune with lyrics gets its .lrc beside it
+def write_sample_music(folder):
+    """The tunes in a folder; a tune with lyrics gets its .lrc beside it
     (one in UTF-8 with Unix line ends, one in GB18030 with DOS line ends)."""
-    folder = join(MUSIC_DIR)
     os.makedirs(folder, exist_ok=True)
     for name, chords, rhythms, voice, lyrics in TUNES:
         write_tune(os.path.join(folder, name), chords, rhythms, voice)
@@ -180,7 +183,20 @@ def write_sample_music(join):
                 f.write("".join(line + end for line in lines).encode(encoding))
 
 
+def write_sample_music_once(folder):
+    """The tunes into a fresh folder that appears whole or not at all."""
+    folder = folder.rstrip("/")
+    part = folder + ".part"
+    shutil.rmtree(part, ignore_errors=True)
+    write_sample_music(part)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.rename(part, folder)
+
+
 def main():
+    if sys.argv[1:2] == ["--sample-music"]:
+        write_sample_music_once(sys.argv[2])
+        return
     args = [a for a in sys.argv[1:] if a != "--music"]
     root = args[0]
     theme = THEMES[args[1] if len(args) > 1 else "en"]
@@ -206,7 +222,7 @@ def main():
     with open(join("/usr/etc/dmenu/crc_tmp.ini"), "wb") as f:
         f.write(struct.pack("<I", device_crc(settings)))
     if "--music" in sys.argv:
-        write_sample_music(join)
+        write_sample_music(join(MUSIC_DIR))
 
 
 if __name__ == "__main__":

@@ -1,12 +1,11 @@
-# The side of the kernel controls that the programs link: the real kernel on
-# the device, the virtual board on the host. Tests always link the board.
-function(vx31_link_platform target)
-  if(VX31_DEVICE)
-    target_link_libraries(${target} PRIVATE kernel_controls_device)
-    set_property(TARGET ${target} PROPERTY VX31_DEVICE_SIDE ON)
-  else()
-    target_link_libraries(${target} PRIVATE kernel_controls_board)
-  endif()
+# The side of the kernel controls that a binary links follows common on every
+# link line (common/CMakeLists.txt): the device side for everything that a
+# device build makes, the virtual board for everything a host build makes.
+# Test binaries, fuzz targets and benchmarks run on the board in both builds:
+# they opt into it here.
+function(vx31_board_side target)
+  set_property(TARGET ${target} PROPERTY VX31_BOARD_SIDE ON)
+  target_link_libraries(${target} PRIVATE kernel_controls_board)
 endfunction()
 
 # A program of the suite: apps/<name>/ is built as the library <name>_lib
@@ -18,6 +17,5 @@ function(vx31_program name)
   target_link_libraries(${name}_lib PUBLIC common ${P_LIBS})
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE ${name}_lib)
-  vx31_link_platform(${name})
   install(TARGETS ${name} RUNTIME DESTINATION ${P_DESTINATION})
 endfunction()

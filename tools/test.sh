@@ -2,8 +2,9 @@
 # Installs what is missing, builds every preset that CI checks and runs all
 # tests: fuzz targets for a bounded time, the tests under ASan+UBSan, the host
 # tests, the tests of threaded code under ThreadSanitizer, and the device
-# build's tests under qemu-mipsel (its sysroot is made when missing). Ends
-# with one "N passed, N failed" line over everything.
+# build's tests under qemu-mipsel (its sysroot is made when missing, while
+# the other presets build). Ends with one "N passed, N failed" line over
+# everything.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh || exit 1
@@ -23,13 +24,31 @@ count_ctest() {  # adds a ctest log's totals
 }
 
 build() {
-  cmake --preset "$1" > "build/build-$1.log" 2>&1 && cmake --build --preset "$1" -j "$jobs" >> "build/build-$1.log" 2>&1 \
+  # A build folder of another generator is configured afresh.
+  local fresh=()
+  if [ -f "build/$1/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "build/$1/CMakeCache.txt"; then
+    fresh=(--fresh)
+  fi
+  cmake --preset "$1" "${fresh[@]}" > "build/build-$1.log" 2>&1 \
+    && cmake --build --preset "$1" -j "$jobs" >> "build/build-$1.log" 2>&1 \
     || { tail -60 "build/build-$1.log"; echo "build of preset $1 failed"; return 1; }
 }
 
 mkdir -p build
+# The device sysroot is fetched while the other presets build.
+bash tools/make-sysroot.sh > build/sysroot.log 2>&1 &
+sysroot_pid=$!
+trap '[ -z "$sysroot_pid" ] || kill "$sysroot_pid" 2> /dev/null' EXIT
+sysroot_ready() {  # waits for the fetch to end; its status
+  local status=0
+  wait "$sysroot_pid" || status=$?
+  sysroot_pid=
+  return "$status"
+}
 for preset in fuzz asan host tsan mipsel; do
-  if [ "$preset" = mipsel ] && ! bash tools/make-sysroot.sh; then
+  start=$SECONDS
+  if [ "$preset" = mipsel ] && ! sysroot_ready; then
+    cat build/sysroot.log
     echo "the device sysroot could not be made"; failed=$((failed + 1)); continue
   fi
   if ! build "$preset"; then failed=$((failed + 1)); continue; fi
@@ -40,9 +59,14 @@ for preset in fuzz asan host tsan mipsel; do
       ctest --preset tsan -j "$jobs" -L threaded 2>&1 | tee build/ctest-tsan.log
       count_ctest build/ctest-tsan.log ;;
     *)
-      ctest --preset "$preset" -j "$jobs" 2>&1 | tee "build/ctest-$preset.log"
-      count_ctest "build/ctest-$preset.log" ;;
+      ctest --preset "$preset" -j "$jobs" -LE e2e 2>&1 | tee "build/ctest-$preset.log"
+      count_ctest "build/ctest-$preset.log"
+      # The end-to-end runs mostly wait (for a window, the engine, the
+      # music): twice as many of them side by side as there are cores.
+      ctest --preset "$preset" -j $((2 * jobs)) -L e2e 2>&1 | tee "build/ctest-$preset-e2e.log"
+      count_ctest "build/ctest-$preset-e2e.log" ;;
   esac
+  echo "== $preset: $((SECONDS - start)) s"
 done
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -248,8 +248,6 @@ int mpOpen()
     // A fresh FIFO that only we can write; mkfifo fails rather than reuse
     // anything another user planted at the path after the unlink.
     std::string fifo = kc_path(MP_CMD_FIFO);
-    std::string dir = fifo.substr(0, fifo.rfind('/'));
-    mkdir(dir.c_str(), 0755);  // on the board the folder may be missing
     kc_unlink(MP_CMD_FIFO);
     if (mkfifo(fifo.c_str(), 0600) != 0) {
         printf("create fifo %s failed!\n", MP_CMD_FIFO);

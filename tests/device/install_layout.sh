@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# install_layout.sh BUILD_DIR NM PROGRAM...
-# Installs the device build into a fresh DESTDIR and checks that it is laid
-# out as the device's file system: each program in its folder beside the files
-# it reads from there, the library with its header and pkg-config file, every
-# binary built for 32-bit little-endian MIPS, and every export of the library
-# present under C linkage.
+# install_layout.sh [--image DIR] BUILD_DIR NM BOARD_ROOT PROGRAM...
+# Installs the device build into a fresh DESTDIR (or checks the image DIR)
+# and checks that it is laid out as the device's file system: each program in
+# its folder beside the files it reads from there, the library with its header
+# and pkg-config file, every binary built for 32-bit little-endian MIPS, every
+# export of the library present under C linkage, and nothing of the virtual
+# board (BOARD_ROOT is the board that the build lays out) in any file.
 set -euo pipefail
-build=$1 nm=$2
-shift 2
+image=
+if [ "$1" = --image ]; then image=$2; shift 2; fi
+build=$1 nm=$2 board_root=$3
+shift 3
 built=" $* "  # the programs that the build defines
-dest=$build/test-boards/device-image.$$
-trap 'rm -rf "$dest"' EXIT
-DESTDIR=$dest cmake --install "$build" > /dev/null
+if [ -n "$image" ]; then
+  dest=$image
+else
+  dest=$build/test-boards/device-image.$$
+  trap 'rm -rf "$dest"' EXIT
+  DESTDIR=$dest cmake --install "$build" > /dev/null
+fi
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -88,6 +95,12 @@ if [ -f "$dest/usr/lib/libtesli.so" ]; then
   mangled=$(grep '^_Z' <<<"$symbols" || true)
   [ -z "$mangled" ] || fail "C++ names exported:" $mangled
 fi
+
+# The board side stays out of the image: its variable, the folder of its
+# devices' state and logs, the build's own board.
+while IFS= read -r -d '' f; do
+  fail "/${f#"$dest"/} holds the virtual board's side (its variable name or board paths)"
+done < <(grep -rlaZF -e VX31_BOARD -e /board/ -e "$board_root" "$dest" || true)
 
 [ "$failures" -eq 0 ] || exit 1
 echo "device image laid out as the device has it"

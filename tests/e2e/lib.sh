@@ -39,7 +39,6 @@ e2e_fail() {  # MESSAGE...
 e2e_make_board() {  # [make-board options...]
   "$E2E_SRC/board/make-board" "$E2E_BOARD" --build "$E2E_BUILD" "$@" > "$E2E_OUT/make-board.log" 2>&1 \
     || { cat "$E2E_OUT/make-board.log" >&2; e2e_fail "make-board failed"; }
-  mkdir -p "$E2E_BOARD/board/mplayer"
   printf 'ao=null\n' > "$E2E_BOARD/board/mplayer/config"
 }
 

@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,7 +60,6 @@ struct Faults {
 Faults cut_every_step(const std::string &save, const std::string &path, const std::vector<unsigned> &seeds = ALL_LOSSES)
 {
     TestBoard board;
-    std::filesystem::create_directories(board.path(path.substr(0, path.rfind('/'))));
     Faults faults;
     EXPECT_EQ(run_save(board, save, "new"), FINISHED) << save;
     const std::string new_bytes = board.read(path);

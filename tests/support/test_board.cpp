@@ -17,21 +17,38 @@ namespace fs = std::filesystem;
 namespace {
 std::atomic<int> boards{0};
 
-// The kernel files that every board has, with sensible start values.
-const char *const kernel_files[][2] = {
-    {"/proc/jz/battery", "950\n"},
-    {"/proc/jz/hp_vx31", "1\n"},
-    {"/proc/jz/tvout", "0\n"},
-    {"/proc/jz/lcd_backlight", "60\n"},
-    {"/proc/jz/lcd_flush", "0\n"},
-    {"/proc/jz/amp", "1\n"},
-    {"/proc/jz/alt", "0\n"},
-    {"/sys/devices/system/cpu/cpu0/cpufreq/scaling_setspeed", "432000\n"},
-    {"/dev/mixer", ""},
-    {"/dev/fb0", ""},
-    {"/dev/fm_rda5807p", ""},
-    {"/dev/null", ""},
-};
+// Lays out the board's folders, kernel files, device nodes and device state
+// as the board's layout describes them (board/README.md), as make-board does.
+void lay_out(const std::string &root)
+{
+    std::ifstream layout(VX31_BOARD_LAYOUT);
+    ASSERT_TRUE(layout) << "no board layout at " << VX31_BOARD_LAYOUT;
+    std::string line;
+    while (std::getline(layout, line)) {
+        std::istringstream words(line);
+        std::string kind, path, text;
+        words >> kind >> path;
+        if (kind.empty() || kind[0] == '#')
+            continue;
+        std::getline(words >> std::ws, text);
+        text.erase(text.find_last_not_of(" \t") + 1);
+        ASSERT_EQ(path.compare(0, 1, "/"), 0) << "board layout: " << line;
+        fs::path p = root + path;
+        if (kind == "dir") {
+            fs::create_directories(p);
+        } else if (kind == "file" || kind == "node") {
+            fs::create_directories(p.parent_path());
+            std::ofstream out(p, std::ios::binary | std::ios::app);
+            if (kind == "file" && !text.empty())
+                out << text << '\n';
+            out.close();
+            if (kind == "node")
+                fs::resize_file(p, text.empty() ? 0 : std::stoull(text));
+        } else {
+            FAIL() << "board layout: unknown entry " << line;
+        }
+    }
+}
 }  // namespace
 
 const char *const PLAYER_TABLES[4] = {"big5_unicode_tbl.bin", "unicode_big5_tbl.bin",
@@ -80,10 +97,7 @@ TestBoard::TestBoard()
     root_ = std::string(VX31_TEST_BOARDS) + "/" + name + "." + std::to_string(getpid()) + "." +
             std::to_string(boards++);
     fs::remove_all(root_);
-    for (const auto &f : kernel_files)
-        write(f[0], f[1]);
-    // The engine plays without a sound device, at real-time pace.
-    write("/board/mplayer/config", "ao=null\n");
+    lay_out(root_);
     setenv("VX31_BOARD", root_.c_str(), 1);
 }
 
@@ -100,6 +114,8 @@ void TestBoard::write(const std::string &device_path, const std::string &bytes) 
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
+
+void TestBoard::silence_engine() const { write("/board/mplayer/config", "ao=null\n"); }
 
 void TestBoard::put_player_tables(const std::string &device_dir) const
 {

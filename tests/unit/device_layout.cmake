@@ -14,5 +14,10 @@ if(VX31_DEVICE)
   endforeach()
   add_test(NAME DeviceImage.LaidOutAsOnTheDevice
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/device/install_layout.sh ${CMAKE_BINARY_DIR} ${CMAKE_NM}
-            ${device_programs})
+            ${VX31_DEFAULT_BOARD} ${device_programs})
+  # The same test fails on an image holding the board's side; the power-cut
+  # helper is a program linked with it.
+  add_test(NAME DeviceImage.BoardSideInTheImageIsCaught
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/device/board_side_planted.sh ${CMAKE_BINARY_DIR} ${CMAKE_NM}
+            ${VX31_DEFAULT_BOARD} $<TARGET_FILE:powercut_save> ${device_programs})
 endif()

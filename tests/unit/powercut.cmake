@@ -1,7 +1,8 @@
 # The power-cut test runs this helper again and again, cutting it short after
 # a growing number of save steps.
 add_executable(powercut_save powercut/powercut_save.cpp)
-target_link_libraries(powercut_save PRIVATE tunova_core kernel_controls_board)
+target_link_libraries(powercut_save PRIVATE tunova_core)
+vx31_board_side(powercut_save)
 
 vx31_test(test_powercut SOURCES powercut/test_powercut.cpp)
 vx31_test_program(powercut_save powercut_save_path)

@@ -68,6 +68,7 @@ protected:
     void SetUp() override
     {
         alarm(WATCHDOG_SECONDS);
+        board_.silence_engine();
         saved_path_ = getenv("PATH") ? getenv("PATH") : "";
         ASSERT_EQ(ap_init_attr(), 0);
         set_ap_playmode(PLAYMODE_LOOP);

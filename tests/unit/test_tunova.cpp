@@ -242,6 +242,7 @@ TEST_F(Player, LeavesWithStatusOneWithoutAPlayableFile)
 TEST_F(Player, PlaysARealTrackWithTheMediaPlayer)
 {
     without_stand_in();
+    board.silence_engine();
     std::string track = board.path(std::string(MUSIC_DIR) + "a.wav");
     if (system(("sox -n -r 8000 -c 1 '" + track + "' trim 0 20 2>/dev/null").c_str()) != 0 ||
         system("command -v mplayer >/dev/null") != 0)
