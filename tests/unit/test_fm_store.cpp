@@ -134,6 +134,9 @@ TEST(FmTuner, VolumeFollowsTheHeadphones)
         else
             board.remove("/proc/jz/hp_vx31");
         program_select(PROGRAM_FM_RADIO);
+        // The amplifier the other way first, so that the switch shows.
+        amp_on = 1 - c.amp;
+        board.write("/proc/jz/amp", std::to_string(amp_on) + "\n");
         std::string out = captured_stdout([&] { radio_set_volume(c.step); });
         EXPECT_EQ(amp_on, c.amp);
         EXPECT_EQ(board.read("/proc/jz/amp").substr(0, 1), c.amp ? "1" : "0");
