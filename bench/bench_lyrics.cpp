@@ -1,8 +1,10 @@
 // lrcParse of a 2000-line lyrics file (one timed line per line, sixteen
 // Chinese characters each) in UTF-8 and in GB18030, each against glibc's iconv
 // decoding the same bytes to UCS-2; the same UTF-8 lines in falling time
-// order, where the exchange sort moves items; and one get_lyric_by_time walk
-// to the list's end against a binary search over the same times.
+// order, and out of order with four lines to each second (whose order only
+// the exchanges decide); and one get_lyric_by_time walk to the list's end
+// against a binary search over the same times. Goal: lrcParse within 3 times
+// iconv's decoding of the same file.
 #include "lyrics.h"
 #include "iconv_peer.h"
 
@@ -35,7 +37,9 @@ const char kCommon[] =
     "她里后小么心多天而能好都然没日于起还发成事只作当想看文无开手十用主行方又如前所本见经头面公同三已"
     "老从动两长知民样现分将外但身些与高意进把法此实回二理美点月明";
 
-std::string lines_in_time_order(bool falling)
+enum class Times { RISING, FALLING, TIED };
+
+std::string lines_in_time_order(Times order)
 {
     std::vector<std::string> characters;
     for (size_t i = 0; i + 3 <= sizeof kCommon - 1; i += 3)
@@ -43,7 +47,9 @@ std::string lines_in_time_order(bool falling)
     std::mt19937 random(2024);
     std::string text;
     for (int line = 0; line < kLines; ++line) {
-        const int centiseconds = (falling ? kLines - 1 - line : line) * 250;
+        const int centiseconds = order == Times::RISING    ? line * 250
+                                 : order == Times::FALLING ? (kLines - 1 - line) * 250
+                                                           : line * 7919 % (kLines / 4) * 100;
         char tag[32];
         std::snprintf(tag, sizeof tag, "[%02d:%02d.%02d]", centiseconds / 6000, centiseconds / 100 % 60,
                       centiseconds % 100);
@@ -141,7 +147,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-24s %12s %12s %8s\n", "subject", "lrcParse", "iconv", "ratio");
+        std::printf("\n%-24s %12s %12s %8s  (goal: ratio within 3)\n", "subject", "lrcParse", "iconv", "ratio");
         for (const Subject &s : subjects()) {
             const double ours = times_[std::string("lrcParse/") + s.name];
             const double theirs = times_[std::string("iconv/") + s.name];
@@ -174,11 +180,13 @@ int main(int argc, char **argv)
     if (convert_init() != 1)
         return 1;
 
-    const std::string rising = lines_in_time_order(false);
+    const std::string rising = lines_in_time_order(Times::RISING);
     subjects() = {
         {"utf8", "UTF-8", CHAR_SET_UTF8, "/mnt/sd/music/utf8.lrc", rising},
         {"gb18030", "GB18030", CHAR_SET_GB18030, "/mnt/sd/music/gb18030.lrc", to_gb18030(rising)},
-        {"utf8_falling_times", "UTF-8", CHAR_SET_UTF8, "/mnt/sd/music/falling.lrc", lines_in_time_order(true)},
+        {"utf8_falling_times", "UTF-8", CHAR_SET_UTF8, "/mnt/sd/music/falling.lrc",
+         lines_in_time_order(Times::FALLING)},
+        {"utf8_tied_times", "UTF-8", CHAR_SET_UTF8, "/mnt/sd/music/tied.lrc", lines_in_time_order(Times::TIED)},
     };
     for (const Subject &s : subjects()) {
         std::ofstream(board.string() + s.device_path, std::ios::binary) << s.bytes;

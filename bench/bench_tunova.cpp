@@ -5,11 +5,16 @@
 //    sets the same video mode and flips once;
 //  - one draw_ap_cartoon redraw with lyrics, against the copy of the composed
 //    background and the flip that every redraw does;
-//  - the CPU the player uses over 10 seconds while it waits for keys, with
-//    no engine and with the engine playing into the null output, against the
-//    bare SDL program waiting in the same napping event poll.
+//  - the CPU and the wake-ups (context switches, voluntary and not, of all
+//    its threads) of the player over 30 seconds while it waits for keys,
+//    with no engine and with the engine playing into the null output, on
+//    the dummy video driver (which, like the device's framebuffer console,
+//    exposes no input descriptor) and on X11 under Xvfb (which does),
+//    against a bare SDL program waiting in SDL_WaitEvent;
+//  - the time from a key to the frame that shows it, beside one redraw.
 // Goals on the host: first frame within 150 ms, a redraw within 2 ms, idle
-// below 2% of a core.
+// below 0.3% of a core and at most 25 wake-ups a second, a key shown within
+// 20 ms.
 #include "engine_bridge.h"
 #include "event_poll.h"
 #include "kernel_controls.h"
@@ -22,6 +27,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -37,6 +43,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -93,6 +100,44 @@ bool flush_switch_on()
 }
 
 enum class Run { PLAYER, PLAYER_AND_ENGINE, BARE_SDL };
+enum class Video { DUMMY, X11 };
+
+// The display of the bench's own X server, started on first use.
+std::string xvfb_display()
+{
+    static std::string display;
+    if (!display.empty())
+        return display;
+    int fds[2];
+    if (pipe(fds) != 0)
+        die("pipe failed");
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "480x272x16", "-nolisten", "tcp",
+               "-noreset", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    ssize_t got = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (pid < 0 || got <= 0)
+        die("Xvfb did not start");
+    display = ":" + std::string(number, strcspn(number, "\n"));
+    static pid_t server = pid;
+    atexit([] { kill(server, SIGTERM); });
+    return display;
+}
+
+struct Usage {
+    double cpu_seconds;
+    long switches;  // context switches of the process and its reaped children
+};
 
 // One run of a program on the board, started as board/run does: from the
 // player's folder, dummy video and audio, output into a log of the bench.
@@ -100,8 +145,9 @@ struct Child {
     pid_t pid = -1;
     Clock::time_point started;
 
-    void start(Run run)
+    void start(Run run, Video video = Video::DUMMY)
     {
+        std::string display = video == Video::X11 ? xvfb_display() : "";
         started = Clock::now();
         pid = fork();
         if (pid < 0)
@@ -116,8 +162,10 @@ struct Child {
             dup2(log, 2);
             close(log);
         }
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", video == Video::X11 ? "x11" : "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (video == Video::X11)
+            setenv("DISPLAY", display.c_str(), 1);
         if (run != Run::PLAYER_AND_ENGINE)
             setenv("PATH", NO_ENGINE_PATH.c_str(), 1);
         if (run == Run::BARE_SDL)
@@ -149,8 +197,8 @@ struct Child {
     }
 
     // Asks the program to leave (SDL turns SIGTERM into a quit event) and
-    // returns the CPU seconds it and the children it reaped used.
-    double stop()
+    // returns what it and the children it reaped used.
+    Usage stop()
     {
         kill(pid, SIGTERM);
         int status = 0;
@@ -158,8 +206,9 @@ struct Child {
         while (wait4(pid, &status, 0, &use) < 0 && errno == EINTR) {
         }
         pid = -1;
-        return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-               double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+        return {double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                    double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6,
+                use.ru_nvcsw + use.ru_nivcsw};
     }
 };
 
@@ -179,34 +228,40 @@ void BM_BareSdlExecToFirstFrame(benchmark::State &state) { first_frame(state, Ru
 BENCHMARK(BM_TunovaExecToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSdlExecToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// The share of a core used while waiting for keys: a 10-second run less a run
-// that leaves right after its first frame (start-up and shut-down).
-void BM_TunovaIdleCpu10s(benchmark::State &state)
+// The share of a core used, and the wake-ups, while waiting for keys: a
+// 30-second run less a run that leaves right after its first frame (start-up
+// and shut-down, whose cost varies by some milliseconds from run to run).
+constexpr int IDLE_SECONDS = 30;
+
+void BM_TunovaIdle(benchmark::State &state)
 {
     Run run = Run(state.range(0));
+    Video video = Video(state.range(1));
     for (auto _ : state) {
         Child brief;
-        brief.start(run);
+        brief.start(run, video);
         brief.wait_first_frame();
-        double base = brief.stop();
+        Usage base = brief.stop();
 
         Child idle;
-        idle.start(run);
+        idle.start(run, video);
         idle.wait_first_frame();
         Clock::time_point from = Clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(10));
+        std::this_thread::sleep_for(std::chrono::seconds(IDLE_SECONDS));
         double wall = std::chrono::duration<double>(Clock::now() - from).count();
-        double used = idle.stop();
-        state.counters["cpu_percent"] = 100.0 * (used - base) / wall;
+        Usage used = idle.stop();
+        state.counters["cpu_percent"] = 100.0 * (used.cpu_seconds - base.cpu_seconds) / wall;
+        state.counters["wakeups_per_s"] = double(used.switches - base.switches) / wall;
     }
-    const char *const labels[] = {"player alone (no engine)", "player and engine playing",
-                                  "bare SDL in the napping poll"};
-    state.SetLabel(labels[int(run)]);
+    const char *const runs[] = {"player alone (no engine)", "player and engine playing", "bare SDL_WaitEvent"};
+    state.SetLabel(std::string(runs[int(run)]) + (video == Video::X11 ? ", x11" : ", dummy video"));
 }
-BENCHMARK(BM_TunovaIdleCpu10s)
-    ->Arg(int(Run::PLAYER))
-    ->Arg(int(Run::PLAYER_AND_ENGINE))
-    ->Arg(int(Run::BARE_SDL))
+BENCHMARK(BM_TunovaIdle)
+    ->Args({int(Run::PLAYER), int(Video::DUMMY)})
+    ->Args({int(Run::PLAYER), int(Video::X11)})
+    ->Args({int(Run::PLAYER_AND_ENGINE), int(Video::X11)})
+    ->Args({int(Run::BARE_SDL), int(Video::DUMMY)})
+    ->Args({int(Run::BARE_SDL), int(Video::X11)})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
@@ -253,6 +308,72 @@ void BM_DrawApCartoon(benchmark::State &state)
 }
 BENCHMARK(BM_DrawApCartoon)->Unit(benchmark::kMicrosecond);
 
+// The volume digits as the screen shows them.
+std::vector<Uint16> volume_digits()
+{
+    std::vector<Uint16> px;
+    for (int y = 25; y < 48; ++y) {
+        const Uint16 *row =
+            reinterpret_cast<const Uint16 *>(static_cast<const Uint8 *>(screen->pixels) + y * screen->pitch);
+        px.insert(px.end(), row + 455, row + 480);
+    }
+    return px;
+}
+
+// From a key to the frame that shows it: volume keys, up and down in turn,
+// pushed at random places of the 500 ms redraw while the key loop runs. The
+// wake stands in for the display connection becoming readable (the dummy
+// driver has none); the frame is seen when the volume digits change.
+void BM_KeyToFrame(benchmark::State &state)
+{
+    start_player_in_process();
+    constexpr int PRESSES = 40;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        std::thread presser([&ms] {
+            unsigned seed = 7;
+            for (int i = 0; i < PRESSES; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                std::this_thread::sleep_for(std::chrono::milliseconds(60 + (seed >> 16) % 200));
+                std::vector<Uint16> before = volume_digits();
+                SDL_Event key = {};
+                key.type = SDL_KEYDOWN;
+                key.key.keysym.sym = i % 2 ? SDLK_DOWN : SDLK_UP;
+                Clock::time_point pressed = Clock::now();
+                SDL_PushEvent(&key);
+                key.type = SDL_KEYUP;
+                SDL_PushEvent(&key);
+                event_poll_wake();
+                while (volume_digits() == before && Clock::now() - pressed < std::chrono::seconds(1))
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - pressed).count());
+            }
+            SDL_Event quit = {};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            event_poll_wake();
+        });
+        fflush(stdout);
+        int saved = dup(1);
+        int log = open(BENCH_TUNOVA_DIR "/in-process.log", O_WRONLY | O_APPEND);
+        dup2(log, 1);
+        ap_main_loop();
+        fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+        close(log);
+        presser.join();
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double m : ms)
+        sum += m;
+    state.counters["key_to_frame_ms_mean"] = sum / double(ms.size());
+    state.counters["key_to_frame_ms_max"] = ms.back();
+    state.SetLabel("40 volume keys; before: the next 500 ms redraw");
+}
+BENCHMARK(BM_KeyToFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_BackgroundCopyAndFlip(benchmark::State &state)
 {
     start_player_in_process();
@@ -263,8 +384,8 @@ void BM_BackgroundCopyAndFlip(benchmark::State &state)
 }
 BENCHMARK(BM_BackgroundCopyAndFlip)->Unit(benchmark::kMicrosecond);
 
-// The peer: what SDL alone takes to the same first frame, and what waiting
-// in the key loops' event poll costs by itself.
+// The peer: what SDL alone takes to the same first frame, and what an SDL
+// program waiting for keys the SDL way costs.
 int bare_sdl_first_frame()
 {
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0)
@@ -276,9 +397,8 @@ int bare_sdl_first_frame()
     SDL_Flip(s);
     write_flush_switch(1);
     SDL_Event e;
-    for (;;)
-        if (poll_event_or_nap(&e) && e.type == SDL_QUIT)
-            break;
+    while (SDL_WaitEvent(&e) == 1 && e.type != SDL_QUIT) {
+    }
     SDL_Quit();
     return 0;
 }

@@ -18,7 +18,6 @@ int last_cpu_freq = 0;
 namespace {
 
 const char *const BACKLIGHT = "/proc/jz/lcd_backlight";
-const char *const LCD_FLUSH = "/proc/jz/lcd_flush";
 const char *const TVOUT = "/proc/jz/tvout";
 const char *const CPU_SPEED = "/sys/devices/system/cpu/cpu0/cpufreq/scaling_setspeed";
 
@@ -135,27 +134,13 @@ void IdleRule::on_pass(unsigned now)
 
 int start_flush_screen()
 {
-    write_proc_int(LCD_FLUSH, 1);
+    write_proc_int(LCD_FLUSH_SWITCH, 1);
     return 0;
 }
 
 int stop_flush_screen()
 {
-    write_proc_int(LCD_FLUSH, 0);
-    return 0;
-}
-
-int set_vx31_lcd_flush(int set)
-{
-    static const char lcd_flush_set[2] = {'0', '1'};
-    if (set != 0 && set != 1)
-        return -1;
-    FILE *f = kc_fopen(LCD_FLUSH, "w");
-    if (!f)
-        return 0;
-    fwrite(&lcd_flush_set[set], 1, 1, f);
-    fflush(f);
-    fclose(f);
+    write_proc_int(LCD_FLUSH_SWITCH, 0);
     return 0;
 }
 

@@ -50,6 +50,8 @@ struct IdleRule {
     void on_pass(unsigned now);
 };
 
+// The kernel's LCD flush switch.
+constexpr const char *LCD_FLUSH_SWITCH = "/proc/jz/lcd_flush";
 // The LCD flush switch as a 32-byte record.
 int start_flush_screen();
 int stop_flush_screen();

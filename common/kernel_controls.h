@@ -100,7 +100,8 @@ int kc_system(const char *command);
 // Starts the program `argv[0]`, found on PATH, with the arguments `argv`
 // (null-terminated; no shell sees them). Its standard input is /dev/null and
 // its standard output a new pipe, whose read end is stored in *stdout_fd;
-// standard error is left alone. The child's pid, or -1 (nothing started).
-// On the board the child also finds the board's configuration of the
-// programs it runs.
+// standard error is left alone. The child leads its own process group (its
+// pid) and is killed when the calling thread ends. The child's pid, or -1
+// (nothing started). On the board the child also finds the board's
+// configuration of the programs it runs.
 pid_t kc_spawn(const char *const argv[], int *stdout_fd);

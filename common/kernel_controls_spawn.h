@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -58,8 +59,13 @@ inline void close_all_but(int keep)
 }
 
 [[noreturn]] inline void run_child(const char *const argv[], int stdin_fd, int stdout_fd, int report_fd,
-                                   char **env)
+                                   char **env, pid_t parent)
 {
+    // The child dies with the thread that started it and leads a process
+    // group of its own, which is ended whole when it is reaped.
+    setpgid(0, 0);
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+        _exit(127);  // the parent is gone already
     // The parent ignores SIGPIPE and its threads may block signals; the
     // program starts with the defaults.
     signal(SIGPIPE, SIG_DFL);
@@ -109,6 +115,7 @@ inline pid_t kc_spawn_with(const char *const argv[], int *stdout_fd, int stdin_f
         close_pair(out);
         return -1;
     }
+    pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {
         int e = errno;
@@ -118,7 +125,8 @@ inline pid_t kc_spawn_with(const char *const argv[], int *stdout_fd, int stdin_f
         return -1;
     }
     if (pid == 0)
-        run_child(argv, stdin_fd, out[1], report[1], env);
+        run_child(argv, stdin_fd, out[1], report[1], env, parent);
+    setpgid(pid, pid);  // as the child does: whichever comes first
     close(out[1]);
     close(report[1]);
     int child_errno = 0;

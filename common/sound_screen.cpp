@@ -323,7 +323,9 @@ SDL_Surface *load_image(const char *path)
 
 int player_video_init(SDL_Surface **cache)
 {
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
+    // Without SDL's timer subsystem, whose thread wakes every millisecond:
+    // the programs' timers are the suite's own (suite_timer.h).
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         puts("sdl init failed!");
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;

@@ -51,6 +51,12 @@ int sdlDrawText_alignment(int x, int y, const char *text, const SDL_Color *color
 // Both kits.
 void sdl_draw_pic(int x, int y, SDL_Surface *surface, SDL_Surface *target);
 void sdl_draw_subpic(SDL_Surface *surface, SDL_Rect *source, SDL_Surface *target, SDL_Rect *place);
+// The whole of `source` with its top-left corner at (x, y), as the updater
+// and the stopwatch place their pictures and texts.
+inline void apply_surface(int x, int y, SDL_Surface *source, SDL_Surface *destination)
+{
+    sdl_draw_pic(x, y, source, destination);
+}
 
 // Player kit.
 void init_rect(SDL_Rect *rect, int x, int y, int w, int h);

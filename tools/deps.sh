@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev python3
   libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev libsdl-gfx1.2-dev
-  mplayer xvfb xdotool imagemagick sox fonts-wqy-microhei x11-apps
+  mplayer xvfb xdotool imagemagick sox fonts-wqy-microhei fonts-dejavu-core x11-apps
   g++-mipsel-linux-gnu qemu-user mmdebstrap
 )
 missing=()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Remakes the README's screenshots (docs/tunova.png, docs/tunova_set.png,
-# docs/fm_radio.png, docs/fm_settings.png)
-# with the end-to-end runs that take them, on a build (default build/host).
+# docs/fm_radio.png, docs/fm_settings.png, docs/calc.png, docs/watcher.png,
+# docs/watcher_countdown.png and the power picture's framebuffer
+# docs/pwrshow.png) with the end-to-end runs that take them, on a build
+# (default build/host).
 #
 #   tools/screenshots.sh [BUILD_DIR]
 set -euo pipefail
@@ -9,8 +11,13 @@ cd "$(dirname "$0")/.."
 build=${1:-build/host}
 bash tests/e2e/music_player.sh "$build" screen
 bash tests/e2e/music_settings.sh "$build"
+bash tests/e2e/calc.sh "$build"
+bash tests/e2e/watcher.sh "$build" watcher
+bash tests/e2e/watcher.sh "$build" watcher_countdown
+bash tests/e2e/pwrshow.sh "$build"
 bash tests/e2e/radio.sh "$build" search
 bash tests/e2e/radio.sh "$build" settings
 mkdir -p docs
-cp "$build/e2e/tunova.png" "$build/e2e/tunova_set.png" "$build/e2e/fm_radio.png" "$build/e2e/fm_settings.png" docs/
-echo "docs/tunova.png, docs/tunova_set.png, docs/fm_radio.png and docs/fm_settings.png remade"
+shots=(tunova tunova_set fm_radio fm_settings calc watcher watcher_countdown pwrshow)
+for shot in "${shots[@]}"; do cp "$build/e2e/$shot.png" docs/; done
+echo "docs/ remade: ${shots[*]/%/.png}"

@@ -8,10 +8,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 ApAttr *ap_attr = nullptr;
 
 namespace {
+
+// The engine's reader asks for the play mode at the end of a track while the
+// main thread may be saving the record: every access to its fields holds
+// this lock.
+std::mutex attr_lock;
 
 constexpr int ATTR_SIZE = 20;
 constexpr ApAttr DEFAULTS = {15, 0, 0, 1, 0};
@@ -70,6 +76,7 @@ int ReadApAttr(const char *path)
     ssize_t got = read_up_to(fd, in, sizeof in);
     kc_close(fd);
     int count = got > 0 ? int(got) : 0;
+    std::lock_guard<std::mutex> hold(attr_lock);
     load_le(ap_attr, in, count);
     return count == ATTR_SIZE ? ATTR_SIZE : -1;
 }
@@ -78,7 +85,11 @@ int WriteApAttr(const char *path)
 {
     if (!ap_attr)
         return -1;
-    ApAttr record = *ap_attr;
+    ApAttr record;
+    {
+        std::lock_guard<std::mutex> hold(attr_lock);
+        record = *ap_attr;
+    }
     if (program_policy().saves_current_volume)
         record.vol = ap_get_cur_vol();
     unsigned char out[ATTR_SIZE];
@@ -89,22 +100,39 @@ int WriteApAttr(const char *path)
         puts("Create the file or open the file fail,when write file!");
         return -1;
     }
-    *ap_attr = record;
+    std::lock_guard<std::mutex> hold(attr_lock);
+    ap_attr->vol = record.vol;
     return ATTR_SIZE;
 }
 
-int get_ap_playmode() { return ap_attr ? ap_attr->playmode : DEFAULTS.playmode; }
-int get_ap_effect() { return ap_attr ? ap_attr->effect : DEFAULTS.effect; }
-int get_ap_eq() { return ap_attr ? ap_attr->eq : DEFAULTS.eq; }
+int get_ap_playmode()
+{
+    std::lock_guard<std::mutex> hold(attr_lock);
+    return ap_attr ? ap_attr->playmode : DEFAULTS.playmode;
+}
+
+int get_ap_effect()
+{
+    std::lock_guard<std::mutex> hold(attr_lock);
+    return ap_attr ? ap_attr->effect : DEFAULTS.effect;
+}
+
+int get_ap_eq()
+{
+    std::lock_guard<std::mutex> hold(attr_lock);
+    return ap_attr ? ap_attr->eq : DEFAULTS.eq;
+}
 
 void set_ap_eq(int index)
 {
+    std::lock_guard<std::mutex> hold(attr_lock);
     if (ap_attr)
         ap_attr->eq = index;
 }
 
 void set_ap_playmode(int mode)
 {
+    std::lock_guard<std::mutex> hold(attr_lock);
     if (ap_attr)
         ap_attr->playmode = mode;
 }

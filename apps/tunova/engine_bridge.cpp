@@ -1,5 +1,6 @@
 #include "engine_bridge.h"
 
+#include "event_poll.h"
 #include "kernel_controls.h"
 #include "player_state.h"
 #include "playlist.h"
@@ -26,6 +27,7 @@ std::atomic<int> seek_flag{0};
 std::atomic<int> mp_thread_run{0};
 std::atomic<int> mp_thread_id{0};
 std::atomic<int> mp_exit_flag{0};
+std::atomic<int> mp_engine_gone{0};
 FILE *mp_cmd_fifo = nullptr;
 FILE *mp_out_pipe = nullptr;
 char mp_line_buf[MP_LINE_SIZE];
@@ -40,17 +42,32 @@ constexpr int FIFO_OPEN_RETRY_MS = 2;
 // TERM_GRACE_MS more, then SIGKILL.
 constexpr int QUIT_GRACE_MS = 1000;
 constexpr int TERM_GRACE_MS = 500;
-// How often a reader waiting for output looks at mp_thread_run.
-constexpr int READER_POLL_MS = 10;
 constexpr useconds_t READER_NAP_US = 10;
-// While the player is paused nothing is read; a short nap would keep a core
-// busy (and drain the battery) for as long as the pause lasts.
-constexpr useconds_t READER_PAUSED_NAP_US = 5000;
+// While the player is paused nothing is read. The reader wakes when playing
+// resumes (mp_reader_wake), when the engine goes away, and at the latest
+// this often.
+constexpr int READER_PAUSED_POLL_MS = 1000;
 
 // Main thread only.
 pid_t engine_pid = -1;
 pthread_t reader;
 bool reader_started = false;
+
+// A byte here wakes the reader to look at the flags again (mpClose, a
+// resume); made once.
+int reader_wake_pipe[2] = {-1, -1};
+
+bool make_reader_wake_pipe()
+{
+    return reader_wake_pipe[0] >= 0 || pipe2(reader_wake_pipe, O_CLOEXEC | O_NONBLOCK) == 0;
+}
+
+void drain_reader_wake_pipe()
+{
+    char buf[16];
+    while (read(reader_wake_pipe[0], buf, sizeof buf) > 0) {
+    }
+}
 
 long now_ms()
 {
@@ -59,13 +76,15 @@ long now_ms()
     return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
 }
 
-// True once `pid` has ended and been reaped within `ms`.
-bool reaped_within(pid_t pid, int ms)
+// True once `pid` has ended within `ms`; it is left unreaped, so that its
+// pid (and process group) stays its own meanwhile.
+bool ended_within(pid_t pid, int ms)
 {
     long deadline = now_ms() + ms;
     for (;;) {
-        pid_t r = waitpid(pid, nullptr, WNOHANG);
-        if (r == pid || (r < 0 && errno != EINTR))
+        siginfo_t info = {};
+        int r = waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if ((r == 0 && info.si_pid == pid) || (r < 0 && errno != EINTR))
             return true;
         if (now_ms() >= deadline)
             return false;
@@ -73,16 +92,22 @@ bool reaped_within(pid_t pid, int ms)
     }
 }
 
-// Waits for the engine to end, asking it harder as time goes by; it is always
-// reaped.
+void signal_group(pid_t leader, int sig)
+{
+    if (kill(-leader, sig) != 0)
+        kill(leader, sig);
+}
+
+// Waits for the engine to end, asking it harder as time goes by, ends what
+// it left running in its group and reaps it.
 void reap_engine(pid_t pid, int grace_ms)
 {
-    if (reaped_within(pid, grace_ms))
-        return;
-    kill(pid, SIGTERM);
-    if (reaped_within(pid, TERM_GRACE_MS))
-        return;
-    kill(pid, SIGKILL);
+    if (!ended_within(pid, grace_ms)) {
+        signal_group(pid, SIGTERM);
+        if (!ended_within(pid, TERM_GRACE_MS))
+            signal_group(pid, SIGKILL);
+    }
+    signal_group(pid, SIGKILL);
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
 }
@@ -100,11 +125,7 @@ int open_fifo_for(pid_t pid, const std::string &fifo)
             break;
         if (errno != ENXIO && errno != EINTR)
             return -1;
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            engine_pid = -1;  // reaped here
-            return -1;
-        }
-        if (now_ms() >= deadline)
+        if (ended_within(pid, 0) || now_ms() >= deadline)
             return -1;
         usleep(FIFO_OPEN_RETRY_MS * 1000);
     }
@@ -116,8 +137,9 @@ int open_fifo_for(pid_t pid, const std::string &fifo)
     return fd;
 }
 
-// The value at `offset` of an answer line, truncated toward zero; 0 when the
-// line is too short or the number does not fit.
+// The value at `offset` of an answer line, truncated toward zero and limited
+// to 0..MP_MAX_SECONDS; 0 when the line is too short or the number does not
+// fit an int.
 int answer_value(const char *line, size_t offset)
 {
     if (strnlen(line, offset) < offset)
@@ -125,7 +147,8 @@ int answer_value(const char *line, size_t offset)
     float v = static_cast<float>(strtod(line + offset, nullptr));
     if (!(v > static_cast<float>(INT_MIN) && v < static_cast<float>(INT_MAX)))
         return 0;
-    return static_cast<int>(v);
+    int seconds = static_cast<int>(v);
+    return seconds < 0 ? 0 : seconds > MP_MAX_SECONDS ? MP_MAX_SECONDS : seconds;
 }
 
 void close_out_pipe()
@@ -136,9 +159,8 @@ void close_out_pipe()
     }
 }
 
-// The engine's output, read in pieces without ever blocking for long, so
-// that the reader notices mp_thread_run being cleared even when the engine
-// is silent.
+// The engine's output, read in pieces. The reader sleeps until output comes
+// or it is woken (mpClose, a resume).
 struct EngineOutput {
     explicit EngineOutput(int out_fd) : fd(out_fd) {}
 
@@ -147,17 +169,20 @@ struct EngineOutput {
     size_t pos = 0;
     size_t len = 0;
 
-    // 1 bytes ready, 0 the engine closed its output, -1 nothing yet.
+    // 1 bytes ready, 0 the engine closed its output, -1 nothing yet (woken,
+    // or interrupted).
     int fill()
     {
         if (pos < len)
             return 1;
-        pollfd p{fd, POLLIN, 0};
-        int r = poll(&p, 1, READER_POLL_MS);
-        if (r == 0 || (r < 0 && errno == EINTR))
-            return -1;
+        pollfd p[2] = {{fd, POLLIN, 0}, {reader_wake_pipe[0], POLLIN, 0}};
+        int r = poll(p, 2, -1);
         if (r < 0)
-            return 0;
+            return errno == EINTR ? -1 : 0;
+        if (p[1].revents & POLLIN)
+            drain_reader_wake_pipe();
+        if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
+            return -1;
         ssize_t got = read(fd, in, sizeof in);
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
             return -1;
@@ -166,6 +191,19 @@ struct EngineOutput {
         pos = 0;
         len = static_cast<size_t>(got);
         return 1;
+    }
+
+    // While paused: sleeps a little or until woken; true when the engine
+    // has closed its output meanwhile (a track may end, or the engine die,
+    // before the player counts as playing).
+    bool closed_while_paused() const
+    {
+        pollfd p[2] = {{fd, 0, 0}, {reader_wake_pipe[0], POLLIN, 0}};
+        if (poll(p, 2, READER_PAUSED_POLL_MS) <= 0)
+            return false;
+        if (p[1].revents & POLLIN)
+            drain_reader_wake_pipe();
+        return (p[0].revents & (POLLHUP | POLLERR)) != 0;
     }
 };
 
@@ -187,8 +225,11 @@ void catchOutput(const char *line)
     } else if (output_has_prefix("ANS_LENGTH", line)) {
         time_length = answer_value(line, 11);
     } else if (output_has_prefix("Exiting...", line)) {
+        // In this order: once the player sees the track change, the exit
+        // flag that keeps mpClose from sending quit is already set.
         mp_exit_flag = 1;
         repeat_mod(1, 0);
+        event_poll_wake();
     }
 }
 
@@ -196,19 +237,27 @@ void catchOutput(const char *line)
 // copy, and mpClose joins the thread before it closes the stream.
 void *mp_reader_thread(void *arg)
 {
+    // Signals are for the main thread, whose wait they end.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
     EngineOutput out{fileno(static_cast<FILE *>(arg))};
     size_t n = 0;            // characters of the current piece in mp_line_buf
     bool line_start = true;  // the current piece begins a line
+    bool closed = false;     // the engine closed its output
+    bool gone = false;       // ... and its last lines are read whatever the state
     while (mp_thread_run) {
-        if (n == 0 && !getIsPlaying()) {
-            usleep(READER_PAUSED_NAP_US);
+        if (!gone && n == 0 && !getIsPlaying()) {
+            gone = out.closed_while_paused();
             continue;
         }
         int r = out.fill();
-        if (r < 0 || (r > 0 && n == 0 && !getIsPlaying()))
+        if (r < 0 || (!gone && r > 0 && n == 0 && !getIsPlaying()))
             continue;  // nothing yet, or paused meanwhile: the line waits
-        if (r == 0 && n == 0)
+        if (r == 0 && n == 0) {
+            closed = true;
             break;
+        }
         while (out.pos < out.len && n < MP_LINE_SIZE - 1) {
             char c = out.in[out.pos++];
             mp_line_buf[n++] = c;
@@ -226,9 +275,17 @@ void *mp_reader_thread(void *arg)
             catchOutput(mp_line_buf);
         line_start = whole;
         n = 0;
-        if (r == 0)
+        if (r == 0) {
+            closed = true;
             break;
+        }
         usleep(READER_NAP_US);
+    }
+    // An engine that goes without its notice died: the player is told at once
+    // (mpClose, which clears the flag, has not begun while mp_thread_run is 1).
+    if (closed && mp_thread_run && !mp_exit_flag) {
+        mp_engine_gone = 1;
+        event_poll_wake();
     }
     mp_thread_id = 0;
     return nullptr;
@@ -244,6 +301,10 @@ int mpOpen()
     }
     if (mp_out_pipe || mp_cmd_fifo || reader_started)
         mpClose();
+    if (!make_reader_wake_pipe()) {
+        puts("create pp file failed!");
+        return 0;
+    }
 
     // A fresh FIFO that only we can write; mkfifo fails rather than reuse
     // anything another user planted at the path after the unlink.
@@ -302,6 +363,12 @@ int mpOpen()
     return 1;
 }
 
+void mp_reader_wake()
+{
+    if (reader_wake_pipe[1] >= 0)
+        (void)!write(reader_wake_pipe[1], "", 1);
+}
+
 int mpSendCmd(const char *cmd)
 {
     if (!mp_cmd_fifo || !cmd)
@@ -320,9 +387,12 @@ int mpClose()
     if (!leaving && mp_cmd_fifo)
         mpSendCmd("quit\n");
     if (reader_started) {
+        mp_reader_wake();  // it sees mp_thread_run cleared
         pthread_join(reader, nullptr);
         reader_started = false;
+        drain_reader_wake_pipe();
     }
+    mp_engine_gone = 0;
     if (mp_cmd_fifo) {
         fclose(mp_cmd_fifo);
         mp_cmd_fifo = nullptr;

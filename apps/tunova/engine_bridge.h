@@ -9,6 +9,8 @@
 // The FIFO the engine reads its commands from.
 constexpr const char *MP_CMD_FIFO = "/tmp/cmd";
 constexpr int MP_LINE_SIZE = 1024;
+// Answers are limited to what a track can be: 0 to 99:59:59.
+constexpr int MP_MAX_SECONDS = 100 * 3600 - 1;
 
 // Whole seconds. Only the output parser writes the first two (and
 // time_length, which the player also clears); the key loop and the screen
@@ -21,6 +23,9 @@ extern std::atomic<int> seek_flag;  // while set, answers leave show_time_pos al
 extern std::atomic<int> mp_thread_run;  // 1 while the reader should keep reading
 extern std::atomic<int> mp_exit_flag;   // the engine announced its exit
 extern std::atomic<int> mp_thread_id;   // 1 while a reader runs; its last act clears it
+// The engine's output ended without an exit notice (the engine died): set by
+// the reader, cleared by mpClose; the player stops the track.
+extern std::atomic<int> mp_engine_gone;
 extern FILE *mp_cmd_fifo;               // write side of the FIFO, or null
 extern FILE *mp_out_pipe;               // the engine's standard output, or null
 extern char mp_line_buf[MP_LINE_SIZE];  // the line last read
@@ -28,10 +33,14 @@ extern char mp_line_buf[MP_LINE_SIZE];  // the line last read
 // Starts the engine on the playlist's current track: 1, or 0 when it could
 // not be started (then nothing is left running).
 int mpOpen();
+// Wakes a reader that waits while the player is paused: playing again, it
+// reads at once.
+void mp_reader_wake();
 // Writes the whole command and flushes it: the number of bytes written.
 int mpSendCmd(const char *cmd);
 // Ends the connection: quit (unless the engine is leaving on its own), waits
-// for the reader, closes both streams and reaps the engine. Always -1.
+// for the reader, closes both streams and reaps the engine, ending whatever
+// is left of its process group. Always -1.
 int mpClose();
 
 // One line of the engine's output.

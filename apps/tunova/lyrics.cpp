@@ -6,9 +6,11 @@
 #include "regular_file.h"
 #include "tesli/detect.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 // No lyrics until the player has found and parsed a file.
 int lrc_flag = 1;
@@ -133,6 +135,10 @@ int decode(int set, const uint8_t *data, size_t at, size_t end, int *len)
     const bool utf16 = set == CHAR_SET_UNICODE || set == CHAR_SET_UNICODE_BE;
     if (utf16 && end - at < 2)
         return kUndecodable;
+    // In the byte-oriented sets an ASCII byte is itself (the tags, and much
+    // of the text): taken here without the call.
+    if (!utf16 && data[at] < 0x80)
+        return data[at];
     return Scanner(set, data + at, len);
 }
 
@@ -164,18 +170,44 @@ void parse_lines(int set, const uint8_t *data, size_t begin, size_t end)
     }
 }
 
-// Exchange sort: position i takes any later item of a strictly smaller time.
-// The exchanges decide the order of equal times, which the lookup relies on.
+// The list in the order of an exchange sort (position i takes, in turn,
+// every later item of a strictly smaller time), whose order of equal times
+// the lookup relies on; that order is not a stable sort's. The same order,
+// faster: a list in time order (the usual file) stays as it is; a list
+// without equal times has one sorted order only; the rest is exchanged over
+// a compact copy of the times.
+struct TimedItem {
+    int32_t time;
+    void *item;
+};
+TimedItem sort_keys[LRC_LIST_MAX];
+
 void sort_by_time()
 {
+    const int n = lrc_list->count;
     void **items = lrc_list->items;
-    for (int i = 0; i + 1 < lrc_list->count; ++i)
-        for (int k = i + 1; k < lrc_list->count; ++k)
-            if (item_at(k)->time < item_at(i)->time) {
-                void *swap = items[i];
-                items[i] = items[k];
-                items[k] = swap;
-            }
+    bool ordered = true;
+    for (int i = 1; i < n && ordered; ++i)
+        ordered = item_at(i - 1)->time <= item_at(i)->time;
+    if (ordered)
+        return;
+    auto load = [&] {
+        for (int i = 0; i < n; ++i)
+            sort_keys[i] = {item_at(i)->time, items[i]};
+    };
+    load();
+    auto by_time = [](const TimedItem &a, const TimedItem &b) { return a.time < b.time; };
+    std::sort(sort_keys, sort_keys + n, by_time);
+    auto same_time = [](const TimedItem &a, const TimedItem &b) { return a.time == b.time; };
+    if (std::adjacent_find(sort_keys, sort_keys + n, same_time) != sort_keys + n) {
+        load();
+        for (int i = 0; i + 1 < n; ++i)
+            for (int k = i + 1; k < n; ++k)
+                if (sort_keys[k].time < sort_keys[i].time)
+                    std::swap(sort_keys[i], sort_keys[k]);
+    }
+    for (int i = 0; i < n; ++i)
+        items[i] = sort_keys[i].item;
 }
 
 size_t mark_length(int set, const uint8_t *data, size_t n)

@@ -14,6 +14,7 @@
 #include "program.h"
 #include "settings.h"
 #include "sound_screen.h"
+#include "suite_timer.h"
 
 #include <SDL_ttf.h>
 #include <tesli/converts.h>
@@ -21,18 +22,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <mutex>
 
-SDL_TimerID t_id = nullptr;
+SuiteTimerId t_id = 0;
 SDL_sem *ap_sem = nullptr;
 int key_long_press = 0;
 
 namespace {
-
-// The timer thread may be inside ap_poll_time_cb while the main thread
-// removes the timer (SDL does not wait for a running callback), so the
-// semaphore is created, destroyed and used by the callback under this lock.
-std::mutex ap_sem_lock;
 
 void sem_wait()
 {
@@ -55,13 +50,13 @@ void send_seek(int pos)
     mpSendCmd(cmd);
 }
 
-// The track's timer and semaphore, removed in that order.
+// The track's timer and semaphore, removed in that order: the removal waits
+// for a running callback, so none is using the semaphore afterwards.
 void stop_poll_timer()
 {
     if (t_id)
-        SDL_RemoveTimer(t_id);
-    t_id = nullptr;
-    std::lock_guard<std::mutex> hold(ap_sem_lock);
+        suite_timer_remove(t_id);
+    t_id = 0;
     if (ap_sem)
         SDL_DestroySemaphore(ap_sem);
     ap_sem = nullptr;
@@ -147,6 +142,81 @@ void on_key_up(SDLKey key, bool woke)
     }
 }
 
+// The key loop's own state and its handling of one event.
+struct KeyLoop {
+    IdleRule idle;
+    int eq_index = 0;
+    bool woke = false;      // the key held now only switched the backlight on
+    bool key_held = false;  // a key-down has reached the player and is not yet released
+    bool leave = false;
+
+    // True when the event may have changed what the screen shows.
+    bool handle(const SDL_Event &event)
+    {
+        switch (event.type) {
+        case SDL_KEYDOWN:
+            if (idle.on_key_down(SDL_GetTicks())) {
+                woke = true;
+                return false;
+            }
+            if (key_held)
+                key_long_press = 1;
+            key_held = true;
+            leave = on_key_down(event.key.keysym.sym, &eq_index);
+            return true;
+        case SDL_KEYUP:
+            on_key_up(event.key.keysym.sym, woke);
+            key_long_press = 0;
+            woke = false;
+            key_held = false;
+            return true;
+        case SDL_QUIT:
+            // The engine is stopped as by the leave key, not left running.
+            if (!isStop)
+                onStop();
+            leave = true;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    // Until when the loop may wait for an event: the next redraw, or the
+    // dimming of a lit screen; briefly while a seek key is held.
+    Uint32 wait_deadline(Uint32 redraw_time) const
+    {
+        if (key_long_press)
+            return SDL_GetTicks() + EVENT_POLL_HELD_KEY_MS;
+        Uint32 deadline = redraw_time;
+        Uint32 dim_at = idle.bklight_time + 1;  // dimmed once the tick is passed
+        if (idle.delay_time > 0 && ap_get_dim_flag() == 0 && Sint32(dim_at - deadline) < 0)
+            deadline = dim_at;
+        return deadline;
+    }
+};
+
+bool is_track_key(const SDL_Event &event)
+{
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
+        return false;
+    return event.key.keysym.sym == SDLK_RIGHT || event.key.keysym.sym == SDLK_LEFT;
+}
+
+// Handles the events at the head of the queue as long as they are presses
+// of the track keys (or events the loop ignores).
+void take_queued_track_keys(KeyLoop &loop)
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 1) {
+        bool ignored = event.type != SDL_KEYDOWN && event.type != SDL_KEYUP && event.type != SDL_QUIT;
+        if (!ignored && !is_track_key(event))
+            break;
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
+        loop.handle(event);
+    }
+}
+
 }  // namespace
 
 int ap_thread_open()
@@ -155,23 +225,20 @@ int ap_thread_open()
         return 0;
     mpSendCmd("get_time_length\n");
     isPlaying = 1;
+    mp_reader_wake();
     isPause = 0;
     isStop = 0;
     seek_flag = 0;
     last_show_time_pos = 0;
-    {
-        std::lock_guard<std::mutex> hold(ap_sem_lock);
-        ap_sem = SDL_CreateSemaphore(1);
-    }
-    t_id = SDL_AddTimer(AP_POLL_INTERVAL_MS, ap_poll_time_cb, nullptr);
+    ap_sem = SDL_CreateSemaphore(1);
+    t_id = suite_timer_add(AP_POLL_INTERVAL_MS, ap_poll_time_cb, nullptr);
     return 1;
 }
 
-Uint32 ap_poll_time_cb(Uint32 interval, void *)
+uint32_t ap_poll_time_cb(uint32_t interval, void *)
 {
-    std::lock_guard<std::mutex> hold(ap_sem_lock);
     if (!ap_sem)
-        return interval;  // the track is being stopped
+        return interval;
     SDL_SemWait(ap_sem);
     if (isPlaying)
         mpSendCmd("\nget_time_pos\n");
@@ -200,6 +267,7 @@ void onPlay()
     isPause = 0;
     isStop = 0;
     isPlaying = 1;
+    mp_reader_wake();
     sem_post();
     printf("end onplay  isplaying = %d\n", int(isPlaying));
 }
@@ -286,9 +354,13 @@ void ap_dec_vol()
 
 void volume_init()
 {
+    // The stored step is not checked when the file is read: limited here,
+    // so that the keys' steps cannot overflow.
     int vol = ap_attr ? ap_attr->vol : ap_get_cur_vol();
     if (vol > AP_VOL_MAX)
         vol = AP_VOL_MAX;
+    if (vol < 0)
+        vol = 0;
     ap_set_cur_vol(vol);
     sys_set_vol(vol);
 }
@@ -321,62 +393,48 @@ void ap_reload_lyrics()
 
 void ap_main_loop()
 {
-    IdleRule idle;
+    KeyLoop loop;
     Uint32 now = SDL_GetTicks();
     Uint32 redraw_time = now;
-    idle.start(now);
+    loop.idle.start(now);
     key_long_press = 0;
     change_flag = 0;
-    int eq_index = 0;
-    bool woke = false;
-    bool key_held = false;  // a key-down has reached the player and is not yet released
     SDL_EnableKeyRepeat(AP_KEY_REPEAT_DELAY_MS, AP_KEY_REPEAT_INTERVAL_MS);
 
-    bool leave = false;
+    bool redraw_now = false;  // what the screen shows has changed
     for (;;) {
         if (change_flag == 1) {
-            change_flag = 0;
             onStop();
+            // Track keys pressed while the last engine started only move
+            // the index: one engine starts, on the track they lead to.
+            take_queued_track_keys(loop);
+            change_flag = 0;
             ap_reload_lyrics();
             ap_thread_open();
+            redraw_now = true;
+        } else if (mp_engine_gone.exchange(0)) {
+            // The engine died mid-track: reaped now, and the list shown as
+            // ended; a next or previous key plays on from there.
+            onStop();
+            isStop = 1;
+            redraw_now = true;
+        }
+        // A change is shown before the loop waits again; time and lyrics
+        // move on at the 500 ms redraw, a held seek key on every pass. A
+        // page that would look the same is not drawn again.
+        now = SDL_GetTicks();
+        if (redraw_now || key_long_press || tick_reached(now, redraw_time)) {
+            ap_redraw_changed(screen);
+            redraw_time = now + AP_POLL_INTERVAL_MS;
+            redraw_now = false;
         }
         SDL_Event event;
-        if (poll_event_or_nap(&event)) {
-            switch (event.type) {
-            case SDL_KEYDOWN:
-                if (idle.on_key_down(SDL_GetTicks())) {
-                    woke = true;
-                    break;
-                }
-                if (key_held)
-                    key_long_press = 1;
-                key_held = true;
-                leave = on_key_down(event.key.keysym.sym, &eq_index);
-                break;
-            case SDL_KEYUP:
-                on_key_up(event.key.keysym.sym, woke);
-                key_long_press = 0;
-                woke = false;
-                key_held = false;
-                break;
-            case SDL_QUIT:
-                // The engine is stopped as by the leave key, not left running.
-                if (!isStop)
-                    onStop();
-                leave = true;
-                break;
-            default:
-                break;
-            }
-        }
+        if (poll_event_until(&event, loop.wait_deadline(redraw_time)))
+            redraw_now = loop.handle(event);
         now = SDL_GetTicks();
-        idle.on_pass(now);
-        if (leave)
+        loop.idle.on_pass(now);
+        if (loop.leave)
             return;
-        if (key_long_press || now > redraw_time) {
-            draw_ap_cartoon(screen);
-            redraw_time = now + AP_POLL_INTERVAL_MS;
-        }
     }
 }
 
@@ -432,7 +490,8 @@ int ap_start(int argc, char **argv)
     }
     ap_filelist_init(argc - 1, argv + 1);
     if (get_total_num() <= 0) {
-        printf("tunova: nothing to play in %s\n", dirName);
+        // Without a "/" the argument has no folder: it is named instead.
+        printf("tunova: nothing to play in %s\n", dirName[0] ? dirName : argv[1]);
         ap_deinit_all();
         return 1;
     }

@@ -3,6 +3,8 @@
 // 500 ms position request.
 #pragma once
 
+#include "suite_timer.h"
+
 #include <SDL.h>
 
 constexpr Uint32 AP_POLL_INTERVAL_MS = 500;  // position request and redraw
@@ -11,13 +13,13 @@ constexpr int AP_KEY_REPEAT_INTERVAL_MS = 240;
 constexpr int AP_VOL_MAX = 30;
 constexpr int AP_EQ_MAX = 7;
 
-extern SDL_TimerID t_id;  // the current track's position timer, or null
+extern SuiteTimerId t_id;  // the current track's position timer, or 0
 extern SDL_sem *ap_sem;   // serialises engine commands; null between tracks
 extern int key_long_press;
 
 // 1 when the current track was started, else 0 (nothing changed).
 int ap_thread_open();
-Uint32 ap_poll_time_cb(Uint32 interval, void *param);
+uint32_t ap_poll_time_cb(uint32_t interval, void *param);
 void onPause();
 void onPlay();
 void onStop();

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 SDL_Surface *background = nullptr;
 SDL_Surface *disc_face = nullptr;
@@ -49,6 +50,16 @@ namespace {
 int ipu_fd = -1;
 
 SDL_Color white = {255, 255, 255, 0};
+
+const char *const ELLIPSIS = "\xe2\x80\xa6";  // U+2026
+
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+int text_width(TTF_Font *font, const std::string &utf8)
+{
+    int w = 0, h = 0;
+    return font && TTF_SizeUTF8(font, utf8.c_str(), &w, &h) == 0 ? w : 0;
+}
 
 // Everything ap_ui_init loads after the background, in loading order.
 const struct {
@@ -146,10 +157,14 @@ bool draw_lyric(uint16_t *line, const SDL_Color *color, int y_one, int y_first, 
         return true;
     }
     SDL_FreeSurface(whole);
-    size_t cut = ap_lyric_split(text);
-    std::string halves[2] = {std::string(text, cut), std::string(text + cut)};
+    size_t second = 0;
+    size_t cut = ap_lyric_split(text, &second);
+    std::string halves[2] = {std::string(text, cut), std::string(text + second)};
     const int ys[2] = {y_first, y_second};
     for (int i = 0; i < 2; i++) {
+        size_t fits = ap_lyric_fit(halves[i].c_str(), main_font, AP_LYRIC_ROW_W);
+        if (fits < halves[i].size())
+            halves[i] = halves[i].substr(0, fits) + ELLIPSIS;
         SDL_Surface *half = draw_text(halves[i].c_str(), main_font, color);
         if (half) {
             draw_centred(half, ys[i], target);
@@ -172,6 +187,38 @@ const char *base_name(const char *path)
 {
     const char *slash = strrchr(path, '/');
     return slash ? slash + 1 : path;
+}
+
+// Everything a redraw shows besides the static background.
+struct Frame {
+    int battery, index, total, volume;
+    int pos, length;
+    const SDL_Surface *state;
+    int lyrics;
+    const uint16_t *lyric, *next_lyric;
+
+    bool operator==(const Frame &o) const
+    {
+        return battery == o.battery && index == o.index && total == o.total && volume == o.volume &&
+               pos == o.pos && length == o.length && state == o.state &&
+               lyrics == o.lyrics && lyric == o.lyric && next_lyric == o.next_lyric;
+    }
+};
+
+Frame last_frame;
+bool last_frame_valid = false;
+
+SDL_Surface *state_icon() { return isStop == 1 ? stop_face : isPlaying == 0 ? pause_face : play_face; }
+
+Frame frame_at(int pos, int length)
+{
+    Frame f = {get_bat_val(), get_cur_index(), get_total_num(), ap_get_cur_vol(), pos, length, state_icon(),
+               lrc_flag, nullptr, nullptr};
+    if (lrc_flag == 0) {
+        f.lyric = get_lyric_by_time(pos);
+        f.next_lyric = get_lyric_by_next_time();
+    }
+    return f;
 }
 
 }  // namespace
@@ -206,17 +253,48 @@ int ap_shown_position(int pos, int len, int last, int seeking)
 {
     if (pos > len)
         pos = len;
-    if (!seeking && (pos - last > 5 || last - pos > 5))
+    // In 64 bits: the difference of two ints need not fit one.
+    long long jump = static_cast<long long>(pos) - last;
+    if (!seeking && (jump > 5 || jump < -5))
         pos = last;
     return pos;
 }
 
-size_t ap_lyric_split(const char *utf8)
+size_t ap_lyric_split(const char *utf8, size_t *second)
 {
-    size_t cut = strlen(utf8) / 2;
-    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+    const size_t middle = strlen(utf8) / 2;
+    for (size_t at = middle; at > 0; at--)
+        if (utf8[at] == ' ') {
+            *second = at + 1;
+            return at;
+        }
+    size_t cut = middle;
+    while (cut > 0 && continuation_byte(utf8[cut]))
         cut--;
+    *second = cut;
     return cut;
+}
+
+size_t ap_lyric_fit(const char *utf8, TTF_Font *font, int max_w)
+{
+    const std::string text = utf8;
+    if (text_width(font, text) <= max_w)
+        return text.size();
+    // The widths grow with the length: the longest start that fits, by
+    // halving over the character boundaries.
+    std::vector<size_t> ends;
+    for (size_t at = 1; at < text.size(); at++)
+        if (!continuation_byte(text[at]))
+            ends.push_back(at);
+    size_t lo = 0, hi = ends.size();  // ends[0 .. lo) fit, ends[hi ..) do not
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (text_width(font, text.substr(0, ends[mid]) + ELLIPSIS) <= max_w)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo == 0 ? 0 : ends[lo - 1];
 }
 
 void ap_ui_init()
@@ -230,6 +308,22 @@ void ap_ui_init()
     main_font = load_font(AP_FONT, AP_FONT_SIZE);
     text_color = get_sys_text_color();
     bg_compose_flag = 1;
+    last_frame_valid = false;
+}
+
+int ap_redraw_changed(SDL_Surface *screen)
+{
+    int length = time_length;
+    int pos = ap_shown_position(show_time_pos, length, last_show_time_pos, seek_flag);
+    Frame now = frame_at(pos, length);
+    if (screen && last_frame_valid && now == last_frame) {
+        // As the redraw would have left them.
+        show_time_pos = pos;
+        last_show_time_pos = pos;
+        return 0;
+    }
+    draw_ap_cartoon(screen);
+    return 1;
 }
 
 void draw_ap_cartoon(SDL_Surface *screen)
@@ -268,11 +362,12 @@ void draw_ap_cartoon(SDL_Surface *screen)
     ap_time_text(text, sizeof text, pos, length);
     sdl_draw_text(10, 263 - height_of(bottom_face), main_font, text_color, text, screen);
 
-    SDL_Surface *state = isStop == 1 ? stop_face : isPlaying == 0 ? pause_face : play_face;
-    sdl_draw_pic(7, 236, state, screen);
+    sdl_draw_pic(7, 236, state_icon(), screen);
     draw_progress(pos, length, screen);
     draw_lyrics(pos, screen);
     SDL_Flip(screen);
+    last_frame = frame_at(pos, length);
+    last_frame_valid = true;
 }
 
 void ap_ui_deinit()

@@ -50,9 +50,15 @@ constexpr int AP_BAR_H = 8;
 constexpr int AP_KNOB_Y = 228;
 // A lyric line wider than this is shown in two halves.
 constexpr int AP_LYRIC_MAX_W = 200;
+// A half wider than a row (the screen) is cut short with an ellipsis.
+constexpr int AP_LYRIC_ROW_W = 480;
 
 void ap_ui_init();
 void draw_ap_cartoon(SDL_Surface *screen);
+// draw_ap_cartoon, unless the page would show exactly what the last redraw
+// showed (the shown position is settled as a redraw does, either way). 1 when
+// it drew.
+int ap_redraw_changed(SDL_Surface *screen);
 void ap_ui_deinit();
 void ap_deinit_font();
 int ipu_open();  // 0, or -1 after "can't open ipu device!"
@@ -68,6 +74,12 @@ void ap_track_text(char *buf, size_t size, int index, int total);
 // The position to show: `pos` limited to `len`; a jump of more than 5 seconds
 // from `last` is not shown unless the user is seeking.
 int ap_shown_position(int pos, int len, int last, int seeking);
-// Where a UTF-8 text is cut into two lines: the character boundary at or
-// before its middle byte.
-size_t ap_lyric_split(const char *utf8);
+// Where a UTF-8 text is cut into two lines: at the last space at or before
+// its middle byte, else at the character boundary at or before it. The
+// length of the first line; in *second where the second begins (after the
+// space).
+size_t ap_lyric_split(const char *utf8, size_t *second);
+// The longest start of a UTF-8 text, ending at a character boundary, that
+// fits `max_w` pixels in `font` with an ellipsis after it; the whole length
+// when the whole text fits.
+size_t ap_lyric_fit(const char *utf8, TTF_Font *font, int max_w);

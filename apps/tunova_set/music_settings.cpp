@@ -110,10 +110,21 @@ constexpr int MENU_QUIT = -1;
 // comes on for the key's click, the idle timer restarts, and a key that only
 // wakes the screen goes no further. The key symbol the menu acts on, 0 when
 // there is none, or MENU_QUIT.
+// Until when a menu may wait for a key: the 3-second tick, or the dimming of
+// a lit screen (each is due once its tick has passed).
+Uint32 menu_wait_deadline()
+{
+    Uint32 deadline = check_bat_time + 1;
+    Uint32 dim_at = idle.bklight_time + 1;
+    if (idle.delay_time > 0 && ap_get_dim_flag() == 0 && Sint32(dim_at - deadline) < 0)
+        deadline = dim_at;
+    return deadline;
+}
+
 int poll_menu_key(int sys_volume)
 {
     SDL_Event event;
-    if (!poll_event_or_nap(&event))
+    if (!poll_event_until(&event, menu_wait_deadline()))
         return 0;
     if (event.type == SDL_QUIT)
         return MENU_QUIT;
@@ -278,6 +289,8 @@ void set_main_menu()
 
 void set_deinit_all()
 {
+    // The leave key's click switched the amplifier on: it is left off.
+    sys_set_vol(0);
     stop_flush_screen();
     // Sealed with its checksum as it is written, so no add_crc_file here.
     WriteApAttr(AP_ATTR_FILE);

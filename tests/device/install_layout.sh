@@ -61,8 +61,12 @@ radio_pictures=(resource/fm/{list_bottom,rev,batzero_b,batfull_b,charge_b,AudioS
 
 #       name        folder                      files it reads from there
 program usbwatch    usr/bin
+program pwrshow     usr/bin
 program tunova      usr/local/apps/tunova       "${player_tables[@]}" "${player_pictures[@]}"
 program tunova_set  usr/local/apps/tunova_set   "${player_tables[@]}"
+program watcher     usr/local/apps/watcher
+program calc        usr/local/apps/calc        calc.bmp font10x16.bmp
+program watcher_countdown usr/local/apps/watcher
 program fm_radio    usr/local/apps/fm           "${radio_pictures[@]}"
 program fm_settings usr/local/apps/fm_settings
 for name in $built; do fail "$name has no place in the table of programs"; done

@@ -113,6 +113,11 @@ e2e_shot() {  # FILE
   xwd -root -silent | convert xwd:- "$1" || e2e_fail "screenshot $1 failed"
 }
 
+# The program's window alone, for a screen smaller than the X server's.
+e2e_shot_window() {  # FILE
+  xwd -id "$E2E_WIN" -silent | convert xwd:- "$1" || e2e_fail "screenshot $1 failed"
+}
+
 # Runs CMD every 20 ms until it succeeds: 0, or 1 when SECONDS have passed.
 e2e_poll() {  # SECONDS CMD...
   local tries=$(( $1 * 50 )) i
@@ -191,7 +196,7 @@ e2e_wait_no_engine() {  # TIMEOUT_SECONDS
 # Short tracks of a few seconds, one tone each, named a.wav, b.wav, ... in a
 # folder of the board: track ends come quickly.
 e2e_short_tracks() {  # DEVICE_DIR COUNT SECONDS
-  local dir=$E2E_BOARD$1 names=(a b c d e f g h i) i
+  local dir=$E2E_BOARD$1 names=(a b c d e f g h i j k l) i
   mkdir -p "$dir"
   for ((i = 0; i < $2; i++)); do
     sox -n -r 22050 -c 2 "$dir/${names[i]}.wav" synth "$3" sine $((300 + 60 * i)) vol 0.3

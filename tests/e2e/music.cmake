@@ -14,6 +14,9 @@ foreach(mode 0 1 3 4)
     COMMAND bash ${music_e2e}/music_player.sh ${CMAKE_BINARY_DIR} end-mode-${mode})
   list(APPEND music_e2e_tests E2E.Music.TrackEndInPlayMode${mode})
 endforeach()
+add_test(NAME E2E.Music.TenQuickNextPressesStartOneEngine
+  COMMAND bash ${music_e2e}/music_player.sh ${CMAKE_BINARY_DIR} skip)
+list(APPEND music_e2e_tests E2E.Music.TenQuickNextPressesStartOneEngine)
 add_test(NAME E2E.Music.SettingsShuffleThenPlayer
   COMMAND bash ${music_e2e}/music_settings.sh ${CMAKE_BINARY_DIR})
 list(APPEND music_e2e_tests E2E.Music.SettingsShuffleThenPlayer)

@@ -5,6 +5,8 @@
 #                                          key, next track, pause, leave
 #   music_player.sh BUILD_DIR end-mode-N   what a track's end starts in play
 #                                          mode N (0, 1, 3, 4)
+#   music_player.sh BUILD_DIR skip         ten quick next presses start one
+#                                          engine, ten tracks on
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 scenario=${2:?usage: music_player.sh BUILD_DIR screen|end-mode-N}
@@ -17,6 +19,7 @@ TRACK_NUMBER=64x20+45+28
 VOLUME=20x18+458+28
 FILE_NAME=480x19+0+50
 CURRENT_LYRIC=480x40+0+70
+CURRENT_LYRIC_SECOND_ROW=480x18+0+90
 # The elapsed time's top rows: the progress knob (drawn from y 228) never
 # reaches them.
 ELAPSED_TIME=70x9+8+219
@@ -52,7 +55,13 @@ screen() {
   local lyric
   lyric=$(e2e_white_pixels "$shots/playing-2.png" $CURRENT_LYRIC)
   [ "$lyric" -gt 0 ] || e2e_fail "no current lyric line on the screen"
-  cp "$shots/playing-2.png" "$E2E_BUILD/e2e/tunova.png"
+  # From 4 s "Out the door before the town is awake", too wide for one row,
+  # is shown in two, split at a space.
+  sleep 2
+  e2e_shot "$shots/playing-3.png"
+  lyric=$(e2e_white_pixels "$shots/playing-3.png" $CURRENT_LYRIC_SECOND_ROW)
+  [ "$lyric" -gt 0 ] || e2e_fail "the long lyric line is not shown in two rows"
+  cp "$shots/playing-3.png" "$E2E_BUILD/e2e/tunova.png"
 
   # Up: one volume step more, saved at once with its checksum.
   [ ! -e "$E2E_BOARD/usr/etc/ap/ap_attr.ini" ] || e2e_fail "a fresh board already has an attributes file"
@@ -61,7 +70,7 @@ screen() {
   e2e_expect_attr 16 0 0 1 0
   sleep 0.6
   e2e_shot "$shots/louder.png"
-  e2e_expect_changed "volume step" "$shots/playing-2.png" "$shots/louder.png" $VOLUME
+  e2e_expect_changed "volume step" "$shots/playing-3.png" "$shots/louder.png" $VOLUME
 
   # Tab pauses: the time and the knob stand still.
   e2e_key Tab
@@ -123,12 +132,39 @@ track_ends() {  # MODE START "TRACKS|" ENDED
   leave
 }
 
+# Ten presses of the next key, all queued before the player reads the first
+# (it is held stopped meanwhile, as a player busy starting an engine does not
+# read keys): the engine is started once more, on the track ten places on.
+# The keys come through XTest (the pointer is on the window, which has the
+# focus), 10 ms apart: SDL takes a release and a press of one
+# key at the same time for the X server's own key repeat, as which sent
+# events (which carry no time) all count.
+skip() {
+  e2e_short_tracks /mnt/sd/many 12 30
+  e2e_start tunova /mnt/sd/many/a.wav
+  e2e_wait_window
+  e2e_wait_spawns 1 5
+  sleep 0.5
+  xdotool mousemove --window "$E2E_WIN" 240 136
+  kill -STOP "$E2E_PID"
+  xdotool key --delay 10 Right Right Right Right Right Right Right Right Right Right
+  kill -CONT "$E2E_PID"
+  e2e_wait_spawns 2 5
+  sleep 1.5  # time enough for any further start
+  local played
+  played=$(e2e_spawned_tracks | tr '\n' '|')
+  [ "$played" = "a.wav|k.wav|" ] || e2e_fail "tracks started: $played"
+  [ "$(e2e_engines | wc -l)" -eq 1 ] || e2e_fail "not exactly one engine after the presses: $(e2e_engines)"
+  leave
+}
+
 case $scenario in
   screen) screen ;;
   end-mode-0) track_ends 0 c.wav "c.wav|a.wav|b.wav|" playing ;;  # Loop: after the last, the first
   end-mode-1) track_ends 1 b.wav "b.wav|c.wav|" ended ;;          # Order: after the last, stop
   end-mode-3) track_ends 3 b.wav "b.wav|b.wav|b.wav|" playing ;;  # Single Repeat
   end-mode-4) track_ends 4 b.wav "b.wav|" ended ;;                # Single player
+  skip) skip ;;
   *) e2e_fail "unknown scenario $scenario" ;;
 esac
 echo "music player $scenario: passed"

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -166,6 +167,11 @@ TEST(EngineOutput, AnswersAreReadAtTheirFixedPlacesAndTruncated)
         {"ANS_TIME_POSITION=abc\n", 0, -1},
         {"ANS_TIME_POSITION=1e30\n", 0, -1},   // too large for the seconds: unparsable
         {"ANS_TIME_POSITION=nan\n", 0, -1},
+        // Limited to what a track can be.
+        {"ANS_TIME_POSITION=-2147483000\n", 0, -1},
+        {"ANS_TIME_POSITION=-7\n", 0, -1},
+        {"ANS_LENGTH=2147483000\n", -1, MP_MAX_SECONDS},
+        {"ANS_LENGTH=359999.9\n", -1, MP_MAX_SECONDS},
         {"ANS_TIME_POSITION", 0, -1},
         {"ANS_LENGTH=245.62\n", -1, 245},
         {"Ans_Length=10.00\n", -1, 10},
@@ -222,10 +228,12 @@ TEST_F(EngineBridge, RealEngineAnswersSeeksPausesAndEndsTheTrack)
     EXPECT_EQ(mp_exit_flag, 0);
     EXPECT_EQ(change_flag, 0);
 
-    // Resumed, it plays to its end: the next track is chosen.
+    // Resumed, it plays to its end: the next track is chosen. The reader
+    // sets the exit flag before it chooses the track (the player acts on the
+    // choice and must find the flag set): the choice is what to wait for.
     mpSendCmd("\npausing pause\n");
-    EXPECT_TRUE(eventually([] { return mp_exit_flag == 1; }));
-    EXPECT_EQ(change_flag, 1);
+    EXPECT_TRUE(eventually([] { return change_flag == 1; }));
+    EXPECT_EQ(mp_exit_flag, 1);
     EXPECT_EQ(get_cur_index(), 1);
 
     EXPECT_EQ(mpClose(), -1);
@@ -294,8 +302,8 @@ TEST_F(EngineBridge, CommandsArriveWholeAndQuitOnlyWhenTheEngineStays)
     board_.remove("/engine/commands");
     ASSERT_EQ(open_engine(), 1);
     mpSendCmd("finish\n");
-    EXPECT_TRUE(eventually([] { return mp_exit_flag == 1; }));
-    EXPECT_EQ(change_flag, 1);
+    EXPECT_TRUE(eventually([] { return change_flag == 1; }));
+    EXPECT_EQ(mp_exit_flag, 1);
     EXPECT_EQ(get_cur_index(), 1);
     mpClose();
     EXPECT_EQ(mp_exit_flag, 0);
@@ -317,6 +325,7 @@ TEST_F(EngineBridge, NothingIsReadWhilePaused)
     EXPECT_EQ(time_length, 0);
     isPause = 0;
     isPlaying = 1;
+    mp_reader_wake();  // as the player does when it resumes
     EXPECT_TRUE(eventually([] { return time_length == 245; }));
     mpClose();
 }
@@ -376,20 +385,106 @@ TEST_F(EngineBridge, AnEngineThatCannotStartLeavesNothingRunning)
     }
 }
 
-TEST_F(EngineBridge, AnEngineThatDiesMidTrackIsReapedAndWritesToItFail)
+TEST_F(EngineBridge, AnEngineThatDiesMidTrackIsReportedAndWritesToItFail)
 {
     make_playlist("/mnt/sd/music/", {"a.wav", "b.wav"}, 1);
-    stand_in_engine(ANSWERING_ENGINE);
+    for (int playing : {1, 0}) {
+        SCOPED_TRACE(playing ? "playing" : "paused");
+        stand_in_engine(ANSWERING_ENGINE);
+        isPlaying = 1;
+        ASSERT_EQ(open_engine(), 1);
+        isPlaying = playing;
+        mpSendCmd("die\n");
+        // The reader sees the end of the output, even while nothing is read,
+        // and tells the player; the track is not changed.
+        EXPECT_TRUE(eventually([] { return mp_thread_id == 0; }));
+        EXPECT_EQ(mp_engine_gone, 1);
+        EXPECT_EQ(mp_exit_flag, 0);
+        EXPECT_EQ(change_flag, 0);
+        // No reader on the FIFO any more: the command fails, the player lives on.
+        EXPECT_TRUE(eventually([] { return mpSendCmd("\nget_time_pos\n") < 14; }));
+        EXPECT_EQ(mpClose(), -1);
+        EXPECT_EQ(mp_engine_gone, 0);
+    }
+}
+
+// The stand-in engines of these tests hold the write end of a FIFO of the
+// board, and so does whatever they start: the test sees them all gone when
+// the read end reaches its end (a dead process, reaped or not, holds no
+// files), whoever their parent is by then.
+class EngineGroup : public EngineBridge {
+protected:
+    void SetUp() override
+    {
+        EngineBridge::SetUp();
+        fs::create_directories(board_.path("/engine"));
+        ASSERT_EQ(mkfifo(board_.path("/engine/alive").c_str(), 0600), 0);
+        alive_ = open(board_.path("/engine/alive").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(alive_, 0);
+    }
+    void TearDown() override
+    {
+        close(alive_);
+        EngineBridge::TearDown();
+    }
+
+    // `body` as the engine, once it holds the FIFO and has said so.
+    void holding_engine(const std::string &body)
+    {
+        stand_in_engine("exec 4>\"$(dirname \"$0\")/alive\"\necho up >&4\n" + body);
+    }
+
+    // Waits for the engine's word on the FIFO.
+    bool engine_up()
+    {
+        return eventually([&] {
+            char c;
+            return read(alive_, &c, 1) == 1;
+        });
+    }
+
+    // True when every holder of the FIFO has ended within a second.
+    bool all_gone_within_a_second()
+    {
+        return eventually(
+            [&] {
+                char buf[64];
+                return read(alive_, buf, sizeof buf) == 0;
+            },
+            1000);
+    }
+
+    int alive_ = -1;
+};
+
+TEST_F(EngineGroup, WhatTheEngineStartedEndsWithIt)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav"}, 1);
+    holding_engine("sleep 30 &\n" + std::string(ANSWERING_ENGINE));
     isPlaying = 1;
     ASSERT_EQ(open_engine(), 1);
-    mpSendCmd("die\n");
-    // The reader sees the end of the output and ends; nothing else happens.
-    EXPECT_TRUE(eventually([] { return mp_thread_id == 0; }));
-    EXPECT_EQ(mp_exit_flag, 0);
-    EXPECT_EQ(change_flag, 0);
-    // No reader on the FIFO any more: the command fails, the player lives on.
-    EXPECT_TRUE(eventually([] { return mpSendCmd("\nget_time_pos\n") < 14; }));
+    ASSERT_TRUE(engine_up());
     EXPECT_EQ(mpClose(), -1);
+    EXPECT_TRUE(all_gone_within_a_second());
+}
+
+TEST_F(EngineGroup, TheEngineDiesWithThePlayer)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav"}, 1);
+    holding_engine(ANSWERING_ENGINE);
+    pid_t player = fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+        isPlaying = 1;
+        if (mpOpen() != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    ASSERT_TRUE(engine_up());
+    kill(player, SIGKILL);
+    ASSERT_EQ(waitpid(player, nullptr, 0), player);
+    EXPECT_TRUE(all_gone_within_a_second());
 }
 
 TEST_F(EngineBridge, AnEngineThatIgnoresEverythingIsStoppedByClose)

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -221,6 +224,52 @@ TEST_F(Lyrics, FullListDropsLaterLines)
     ASSERT_EQ(got.size(), static_cast<size_t>(LRC_LIST_MAX));
     for (int i = 0; i < LRC_LIST_MAX; ++i)
         ASSERT_EQ(got[i].first, i);
+}
+
+// Whatever the times, the list comes out in the exchange sort's order:
+// position i takes, in turn, every later entry of a strictly smaller time.
+TEST_F(Lyrics, OrderOfEqualTimesIsTheExchangeSorts)
+{
+    struct Case {
+        const char *name;
+        int count, times;  // entries, and the number of distinct times they draw from
+        bool falling;      // times laid out falling rather than at random
+    } cases[] = {
+        {"many ties at random", 400, 7, false},
+        {"few ties at random", 400, 300, false},
+        {"no ties at random", 300, 5000, false},
+        {"falling with ties", 300, 40, true},
+        {"all one time", 50, 1, false},
+    };
+    std::mt19937 random(11);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Entries in_file;
+        std::set<int> used;
+        for (int i = 0; i < c.count; ++i) {
+            int t = c.falling ? (c.count - i) * c.times / c.count : int(random() % unsigned(c.times));
+            if (c.times >= c.count)  // distinct times
+                while (!used.insert(t).second)
+                    t = int(random() % unsigned(c.times));
+            std::u16string text;
+            for (char ch : std::to_string(i))
+                text += char16_t(ch);
+            in_file.push_back({t % 6000, text});
+        }
+        std::string lines;
+        for (const auto &e : in_file) {
+            char tag[16];
+            std::snprintf(tag, sizeof tag, "[%03d:%02d]", e.first / 60, e.first % 60);
+            lines += tag + std::string(e.second.begin(), e.second.end()) + "\n";
+        }
+        Entries expected = in_file;
+        for (size_t i = 0; i + 1 < expected.size(); ++i)
+            for (size_t k = i + 1; k < expected.size(); ++k)
+                if (expected[k].first < expected[i].first)
+                    std::swap(expected[i], expected[k]);
+        parse(lines);
+        EXPECT_EQ(entries(), expected);
+    }
 }
 
 struct LookupStep {

@@ -345,24 +345,12 @@ TEST(SoundScreen, PicturesAreConvertedToTheDisplayFormat)
     }
     sdlDeinit();
 
-    program_select(PROGRAM_TUNOVA);
-    out = captured_stdout([&] { EXPECT_EQ(load_image(missing), nullptr); });
-    EXPECT_EQ(out, std::string("failed load to ") + missing + "\n");
-}
-
-TEST(SoundScreen, AMissingPictureEndsTunovaSet)
-{
-    TestBoard board;
-    const char *missing = "/usr/local/apps/tunova/res/none.png";
-    int status = 0;
-    std::string out = captured_stdout([&] {
-        status = exit_status_of([&] {
-            program_select(PROGRAM_TUNOVA_SET);
-            load_image(missing);
-        });
-    });
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(out, std::string("failed load to ") + missing + "\n");
+    // Both music programs go on without the picture.
+    for (ProgramId program : {PROGRAM_TUNOVA, PROGRAM_TUNOVA_SET}) {
+        program_select(program);
+        out = captured_stdout([&] { EXPECT_EQ(load_image(missing), nullptr); });
+        EXPECT_EQ(out, std::string("failed load to ") + missing + "\n");
+    }
 }
 
 TEST(SoundScreen, CreatedSurfacesHaveTheirMasksAndFill)

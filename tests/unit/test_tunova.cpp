@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -39,8 +41,10 @@ const char *const BACKLIGHT = "/proc/jz/lcd_backlight";
 
 // Answers the length and position from <root>/board/engine/{length,pos}
 // (100 and 0 when absent), follows seeks, logs every command it reads to
-// <root>/board/engine/commands, and, when <root>/board/engine/ends exists,
-// reaches the end of the file right after its first answer.
+// <root>/board/engine/commands. When <root>/board/engine/ends exists, it
+// reaches the end of the file after its first answer (and after as many
+// seconds as the file says); when <root>/board/engine/dies exists, it is
+// killed right after that answer.
 const char *const ENGINE_SCRIPT = R"sh(#!/bin/sh
 fifo=${7#file=}
 state=${fifo%/tmp/cmd}/board/engine
@@ -54,7 +58,11 @@ while IFS= read -r cmd <&3; do
     get_time_length)
       echo "ANS_LENGTH=$length.00"
       echo "ANS_TIME_POSITION=$pos.0"
-      if [ -e "$state/ends" ]; then echo; echo; echo "Exiting... (End of file)"; exit 0; fi ;;
+      [ -e "$state/dies" ] && kill -KILL $$
+      if [ -e "$state/ends" ]; then
+        sleep "$(cat "$state/ends")" 2>/dev/null
+        echo; echo; echo "Exiting... (End of file)"; exit 0
+      fi ;;
     get_time_pos) echo "ANS_TIME_POSITION=$pos.0" ;;
     "seek "*) set -- $cmd; pos=$2 ;;
     quit) echo; echo "Exiting... (Quit)"; exit 0 ;;
@@ -222,9 +230,14 @@ TEST_F(Player, LeavesWithStatusOneWithoutAPlayableFile)
     struct Case {
         const char *what;
         std::vector<const char *> args;
+        const char *said;
     };
     board.write("/mnt/sd/empty/notes.txt", "");
-    for (const Case &c : {Case{"no argument", {"tunova"}}, Case{"nothing playable", {"tunova", "/mnt/sd/empty/notes.txt"}}}) {
+    for (const Case &c : {Case{"no argument", {"tunova"}, "tunova: no music file given!"},
+                          Case{"nothing playable", {"tunova", "/mnt/sd/empty/notes.txt"},
+                               "tunova: nothing to play in /mnt/sd/empty/\n"},
+                          Case{"no folder in the argument", {"tunova", "song.mp3"},
+                               "tunova: nothing to play in song.mp3\n"}}) {
         SCOPED_TRACE(c.what);
         std::vector<char *> argv;
         for (const char *a : c.args)
@@ -233,7 +246,7 @@ TEST_F(Player, LeavesWithStatusOneWithoutAPlayableFile)
         int status = -1;
         std::string out = captured_stdout([&] { status = tunova_main(int(c.args.size()), argv.data()); });
         EXPECT_EQ(status, 1);
-        EXPECT_NE(out.find("tunova: "), std::string::npos) << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
         EXPECT_TRUE(tracks_started().empty());
         EXPECT_EQ(screen, nullptr);
     }
@@ -273,6 +286,8 @@ TEST_F(Player, VolumeKeysStayWithinTheStepsAndRewriteTheAttributes)
         {"down at 0 keeps 0; the equaliser comes along", attr_file(0, 0, 0, 1), {SDLK_LCTRL, SDLK_DOWN},
          attr_file(0, 0, 1, 1), 0},
         {"down from a stored 45", attr_file(45, 0, 0, 1), {SDLK_DOWN, SDLK_DOWN}, attr_file(28, 0, 0, 1), 84},
+        {"a stored step below 0 plays at 0", attr_file(INT_MIN, 0, 0, 1), {SDLK_DOWN},
+         attr_file(0, 0, 0, 1), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -523,6 +538,7 @@ TEST(PlayerScreen, JumpsOfMoreThanFiveSecondsAreNotShownUnlessSeeking)
         {60, 245, 30, 1, 60},
         {120, 100, 98, 0, 100},  // limited to the length first
         {120, 100, 0, 1, 100},
+        {-2147483000, 245, 1000000, 0, 1000000},  // the difference does not fit an int
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.pos << " after " << c.last << " seeking " << c.seeking);
@@ -530,22 +546,30 @@ TEST(PlayerScreen, JumpsOfMoreThanFiveSecondsAreNotShownUnlessSeeking)
     }
 }
 
-TEST(PlayerScreen, LyricLinesSplitBetweenCharacters)
+TEST(PlayerScreen, LyricLinesSplitAtASpaceOrBetweenCharacters)
 {
     struct Case {
         const char *text;
-        size_t cut;
+        size_t cut, second;
     } cases[] = {
-        {"abcdef", 3},
-        {"abcdefg", 3},
-        {"\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89\xe5\x9b\x9b", 6},              // 一二三四: the middle byte begins one
-        {"\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89\xe5\x9b\x9b\xe4\xba\x94", 6},  // 一二三四五: inside the third
-        {"a\xe4\xb8\x80", 1},
-        {"", 0},
+        {"abcdef", 3, 3},
+        {"abcdefg", 3, 3},
+        {"\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89\xe5\x9b\x9b", 6, 6},              // 一二三四: the middle byte begins one
+        {"\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89\xe5\x9b\x9b\xe4\xba\x94", 6, 6},  // 一二三四五: inside the third
+        {"a\xe4\xb8\x80", 1, 1},
+        {"", 0, 0},
+        // Words stay whole: the last space at or before the middle.
+        {"Out the door before the town", 12, 13},
+        {"ab cd", 2, 3},            // the space is the middle
+        {"abcdefg hi", 5, 5},       // the only space lies after the middle
+        {" abcdefgh", 4, 4},        // a leading space does not make an empty first line
+        {"\xe4\xb8\x80 \xe4\xba\x8c\xe4\xb8\x89", 3, 4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(ap_lyric_split(c.text), c.cut);
+        size_t second = 99;
+        EXPECT_EQ(ap_lyric_split(c.text, &second), c.cut);
+        EXPECT_EQ(second, c.second);
     }
 }
 
@@ -697,4 +721,240 @@ TEST_F(Screen, ALongLyricLineTakesTwoRows)
     lrc_flag = 1;  // lyrics off
     draw(2, 100);
     EXPECT_EQ(white_rows(70, 110), 0);
+}
+
+TEST_F(Screen, APageThatWouldLookTheSameIsNotDrawnAgain)
+{
+    for (const char *icon : {"play", "pause", "stop"})
+        put_picture(board, std::string("/usr/local/apps/tunova/res/") + icon + ".png", 20, 20, GREEN);
+    open_screen();
+    draw(10, 100);
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        int drawn, shown;
+    } steps[] = {
+        {"nothing changed", [] {}, 0, 10},
+        {"volume", [] { ap_set_cur_vol(ap_get_cur_vol() + 1); }, 1, 10},
+        {"one second on", [] { show_time_pos = 11; }, 1, 11},
+        // A late answer is not shown, and is settled as a redraw settles it.
+        {"a jump of 30 s", [] { show_time_pos = 41; }, 0, 11},
+        {"paused", [] { isPlaying = 0; }, 1, 11},
+        {"ended", [] { isStop = 1; }, 1, 11},
+    };
+    seek_flag = 0;
+    isPlaying = 1;
+    ASSERT_EQ(ap_redraw_changed(screen), 1);  // the play icon
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_EQ(ap_redraw_changed(screen), s.drawn);
+        EXPECT_EQ(show_time_pos, s.shown);
+    }
+}
+
+TEST_F(Screen, ALyricTooWideForTwoRowsIsCutWithAnEllipsis)
+{
+    open_screen();
+    ASSERT_NE(main_font, nullptr);
+    auto width = [](const std::string &utf8) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(main_font, utf8.c_str(), &w, &h);
+        return w;
+    };
+    std::string words, han;
+    for (int i = 0; i < 40; i++)
+        words += "befor ";
+    for (int i = 0; i < 60; i++)
+        han += "\xe4\xb8\x80\xe4\xba\x8c";  // 一二
+    const std::string ellipsis = "\xe2\x80\xa6";
+    for (const std::string &text : {std::string("short"), words, han}) {
+        SCOPED_TRACE(text);
+        size_t fits = ap_lyric_fit(text.c_str(), main_font, AP_LYRIC_ROW_W);
+        if (width(text) <= AP_LYRIC_ROW_W) {
+            EXPECT_EQ(fits, text.size());
+            continue;
+        }
+        ASSERT_LT(fits, text.size());
+        EXPECT_NE(static_cast<unsigned char>(text[fits]) & 0xC0, 0x80u);  // at a character boundary
+        EXPECT_LE(width(text.substr(0, fits) + ellipsis), AP_LYRIC_ROW_W);
+        size_t longer = fits + 1;
+        while ((static_cast<unsigned char>(text[longer]) & 0xC0) == 0x80)
+            longer++;
+        EXPECT_GT(width(text.substr(0, longer) + ellipsis), AP_LYRIC_ROW_W);  // the longest that fits
+    }
+}
+
+// ---- The player as the user feels it ----
+
+namespace {
+
+const Uint32 STOP_GREEN = 0x00FF00, PAUSE_BLUE = 0x0000FF, PLAY_RED = 0xFF0000;
+
+// A player whose screen can be read: the font and play-state icons of one
+// colour each.
+class FeltPlayer : public Player {
+protected:
+    void SetUp() override
+    {
+        Player::SetUp();
+        board.put_font();
+        put_picture(board, "/usr/local/apps/tunova/res/stop.png", 20, 20, STOP_GREEN);
+        put_picture(board, "/usr/local/apps/tunova/res/pause.png", 20, 20, PAUSE_BLUE);
+        put_picture(board, "/usr/local/apps/tunova/res/play.png", 20, 20, PLAY_RED);
+    }
+
+    // The key loop until `keys` (on a thread of its own) pushes its quit.
+    void run_loop_with(const std::function<void()> &keys)
+    {
+        std::thread pressing(keys);
+        out_ += captured_stdout([] { ap_main_loop(); });
+        pressing.join();
+    }
+
+    void leave() { out_ += captured_stdout([] { ap_deinit_all(); }); }
+};
+
+// True when a child of this process has ended and waits to be reaped.
+bool zombie_child()
+{
+    siginfo_t info = {};
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
+
+}  // namespace
+
+TEST_F(FeltPlayer, KeysAreShownAtOnceNotAtTheNextRedraw)
+{
+    struct Case {
+        const char *what;
+        std::vector<SDLKey> keys;
+        int volume, index;
+        Uint32 state_icon;
+    } cases[] = {
+        {"volume", {SDLK_UP, SDLK_UP, SDLK_UP}, 18, 0, PLAY_RED},
+        // The frame drawn before the engine started showed the pause icon.
+        {"pause and play", {SDLK_TAB, SDLK_TAB}, 15, 0, PLAY_RED},
+        {"track", {SDLK_RIGHT}, 15, 1, PLAY_RED},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        board.remove(AP_ATTR_FILE);
+        start();
+        // The keys and the quit are all queued: the loop's first redraw is
+        // all the 500 ms schedule would show before it leaves.
+        for (SDLKey k : c.keys)
+            press(k);
+        push_quit();
+        out_ += captured_stdout([] { ap_main_loop(); });
+        EXPECT_EQ(ap_get_cur_vol(), c.volume);
+        EXPECT_EQ(get_cur_index(), c.index);
+        EXPECT_EQ(pixel(7, 236), c.state_icon);
+        // Track number, volume and file name as the loop showed them last are
+        // what a redraw shows now (the quit has stopped the engine, which
+        // changes the rest).
+        Uint8 *rows = static_cast<Uint8 *>(screen->pixels) + 25 * screen->pitch;
+        std::vector<Uint8> shown(rows, rows + 45 * screen->pitch);
+        draw_ap_cartoon(screen);
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), rows));
+        leave();
+    }
+}
+
+TEST_F(FeltPlayer, QueuedTrackKeysStartOneEngineOnTheTrackTheyLeadTo)
+{
+    struct Case {
+        const char *what;
+        int playmode;
+        std::vector<SDLKey> keys;
+        Tracks tracks;
+    } cases[] = {
+        {"ten times next in Loop", PLAYMODE_LOOP, std::vector<SDLKey>(10, SDLK_RIGHT), {"a.wav", "b.wav"}},
+        {"ten times next in Order", PLAYMODE_ORDER, std::vector<SDLKey>(10, SDLK_RIGHT), {"a.wav", "b.wav"}},
+        {"next and previous", PLAYMODE_SINGLE_REPEAT, {SDLK_RIGHT, SDLK_RIGHT, SDLK_LEFT, SDLK_RIGHT},
+         {"a.wav", "c.wav"}},
+        // Another key ends the run of track keys: it acts on the track they
+        // led to.
+        {"next, next, pause, next", PLAYMODE_LOOP, {SDLK_RIGHT, SDLK_RIGHT, SDLK_TAB, SDLK_RIGHT},
+         {"a.wav", "c.wav", "a.wav"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        board.remove("/board/commands.log");
+        board.remove("/board/engine/commands");
+        board.write(AP_ATTR_FILE, attr_file(15, 0, 0, c.playmode));
+        start();
+        for (SDLKey k : c.keys)
+            press(k);
+        run_loop();
+        EXPECT_EQ(tracks_started(), c.tracks);
+    }
+    // The pause reached the engine of the third track.
+    EXPECT_EQ(commands(), Commands({"get_time_length", "quit", "get_time_length", "pausing pause", "quit",
+                                    "get_time_length", "quit"}));
+}
+
+TEST_F(FeltPlayer, AnEngineThatDiesMidTrackIsReapedAtOnceAndTheListShownEnded)
+{
+    struct Case {
+        const char *what;
+        SDLKey key;  // pressed once the Ended state shows; 0: none
+        Tracks tracks;
+        Uint32 state_icon;
+    } cases[] = {
+        {"left alone", SDLKey(0), {"a.wav"}, STOP_GREEN},
+        {"next plays on", SDLK_RIGHT, {"a.wav", "b.wav"}, PLAY_RED},
+        {"previous plays on", SDLK_LEFT, {"a.wav", "c.wav"}, PLAY_RED},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        board.remove("/board/commands.log");
+        engine("dies", "");
+        start();
+        bool ended = false;
+        run_loop_with([&] {
+            // Within a second of the loop's start (the engine died before):
+            // reaped, and the list shown as ended.
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (!(getIsStop() == 1 && !zombie_child()) && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ended = getIsStop() == 1 && !zombie_child();
+            board.remove("/board/engine/dies");
+            if (c.key) {
+                press(c.key);
+                wait_for([&] { return tracks_started().size() == c.tracks.size() && time_length > 0; });
+            }
+            push_quit();
+        });
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(tracks_started(), c.tracks);
+        EXPECT_EQ(pixel(7, 236), c.state_icon);
+        leave();
+    }
+}
+
+// ThreadSanitizer watches this one: the volume keys save the attributes on
+// the main thread while the engine's reader asks for the play mode at the
+// end of every track.
+TEST_F(Player, VolumeKeysWhileTracksEndInLoopMode)
+{
+    board.write(AP_ATTR_FILE, attr_file(15, 0, 0, PLAYMODE_LOOP));
+    // Each track ends a while after it started, after the loop has begun
+    // (which forgets a change asked for before).
+    engine("ends", "0.2");
+    start();
+    std::thread keys([] {
+        for (int i = 0; i < 40; ++i) {
+            press(i % 2 ? SDLK_DOWN : SDLK_UP);
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        push_quit();
+    });
+    out_ += captured_stdout([] {
+        ap_main_loop();
+        ap_deinit_all();
+    });
+    keys.join();
+    EXPECT_GE(tracks_started().size(), 3u);  // tracks did end meanwhile
+    EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file(15, 0, 0, PLAYMODE_LOOP));
 }

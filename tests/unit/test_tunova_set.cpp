@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -364,28 +365,46 @@ TEST(MusicSettings, AFailedSetUpEndsWithStatusOneWithoutWriting)
     EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file({23, 0, 0, 2, 0}));
 }
 
-TEST(MusicSettings, AMissingPictureEndsTheProgramWithStatusOne)
+TEST(MusicSettings, APictureThatCannotBeLoadedIsLeftOutAndTheChoiceIsSaved)
 {
-    TestBoard board;
-    prepare(board);
-    board.remove("/usr/local/apps/tunova/res/rev.png");
-    int status = -1;
-    std::string out = captured_stdout([&] { status = exit_status_of([] { tunova_set_main(1, nullptr); }); });
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(out.find("failed load to /usr/local/apps/tunova/res/rev.png\n"), std::string::npos) << out;
-    EXPECT_FALSE(board.exists(AP_ATTR_FILE));
+    struct Case {
+        const char *what;
+        std::function<void(const TestBoard &)> spoil;
+        std::string failed;  // the picture named in the message
+    } cases[] = {
+        {"missing highlight bar", [](const TestBoard &b) { b.remove("/usr/local/apps/tunova/res/rev.png"); },
+         "/usr/local/apps/tunova/res/rev.png"},
+        {"garbled wallpaper", [](const TestBoard &b) { b.write(WALLPAPER, "BM\x10garbage"); }, WALLPAPER},
+        {"wallpaper path longer than the setting holds",
+         [](const TestBoard &b) {
+             launcher_settings(b, "zova_en", "Background = \"/" + std::string(400, 'w') + ".png\"\n");
+         },
+         "/" + std::string(254, 'w')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        prepare(board);
+        board.write(AP_ATTR_FILE, attr_file({23, 0, 0, 2, 0}));
+        c.spoil(board);
+        ProgramRun run = run_with_keys({SDLK_LCTRL, SDLK_DOWN, SDLK_LCTRL, SDLK_LALT});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find("failed load to " + c.failed), std::string::npos) << run.out;
+        EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file({23, 0, 0, 3, 0}));
+    }
 }
 
 TEST(MusicSettings, TheAmplifierIsOnOnlyAfterAKeyAndOnlyWithASystemVolume)
 {
     // Start-up switches it off, the key-click volume on; the 3-second tick
     // switches it off again and the next key back on, unless SndVol is 0.
+    // Leaving switches it off, although the leave key's click switched it on.
     struct Case {
         int sndvol;
         const char *messages;
         const char *amplifier_after_key;
     } cases[] = {
-        {60, "audosd close!\naudosd open!\naudosd close!\naudosd open!\n", "1"},
+        {60, "audosd close!\naudosd open!\naudosd close!\naudosd open!\naudosd close!\n", "1"},
         {0, "audosd close!\n", "0"},
     };
     for (const Case &c : cases) {
@@ -408,6 +427,7 @@ TEST(MusicSettings, TheAmplifierIsOnOnlyAfterAKeyAndOnlyWithASystemVolume)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(amplifier_messages(run.out), c.messages);
         EXPECT_EQ(amplifier_after_key, record(c.amplifier_after_key));
+        EXPECT_EQ(board.read(AMPLIFIER), record("0"));
     }
 }
 

@@ -179,3 +179,32 @@ def horizontal(left, right, x0, x1):
         t = min(max((x - x0) / float(x1 - x0), 0.0), 1.0)
         return tuple(a + (b - a) * t for a, b in zip(left, right))
     return colour
+
+
+def mask_colour(mask, width, x0, y0, colour):
+    """A colour function that takes its alpha from an 8-bit coverage mask of
+    the given width placed with its top-left corner at (x0, y0)."""
+    height = len(mask) // width
+
+    def fn(x, y):
+        mx, my = int(x - x0), int(y - y0)
+        a = mask[my * width + mx] / 255.0 if 0 <= mx < width and 0 <= my < height else 0.0
+        return colour + (a,)
+    return fn
+
+
+def save_bmp(canvas, path, background):
+    """A 24-bit BMP of the canvas composited over an opaque background colour."""
+    w, h = canvas.width, canvas.height
+    pad = (4 - (w * 3) % 4) % 4
+    rows = bytearray()
+    for y in range(h - 1, -1, -1):  # bottom-up
+        for p in canvas.px[y * w:(y + 1) * w]:
+            a = min(max(p[3], 0.0), 1.0)
+            rgb = [int(round(min(max(c * a + bg * (1.0 - a), 0.0), 255.0))) for c, bg in zip(p[:3], background)]
+            rows.extend((rgb[2], rgb[1], rgb[0]))
+        rows.extend(b"\0" * pad)
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + bytes(rows))

@@ -1,0 +1,3 @@
+#include "calc.h"
+
+int main() { return calc_main(); }

@@ -1,0 +1,3 @@
+#include "pwrshow.h"
+
+int main() { return pwrshow_run(); }

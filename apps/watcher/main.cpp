@@ -1,0 +1,3 @@
+#include "watcher.h"
+
+int main() { return watcher_main(); }

@@ -1,0 +1,298 @@
+// The stopwatch in its two builds (this file is compiled once per build), on
+// a fresh board: the program's own event handler and loop, keys queued with
+// SDL_PushEvent, ticks from the timer thread or from a thread of the test,
+// and the screen compared band by band with the texts rendered alike.
+#include "crc.h"
+#include "settings.h"
+#include "sound_screen.h"
+#include "sdl_events.h"
+#include "test_board.h"
+#include "watcher.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <chrono>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef WATCHER_COUNTDOWN
+#define WATCHER_SUITE Countdown
+#else
+#define WATCHER_SUITE Stopwatch
+#endif
+
+namespace {
+
+const char *const LCD_FLUSH = "/proc/jz/lcd_flush";
+// No tick of its own while a test drives the ticks.
+const WatcherTiming DRIVEN = {3600 * 1000, 0};
+
+std::string le32(uint32_t v)
+{
+    std::string s;
+    for (int i = 0; i < 4; ++i)
+        s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// A board with the font and the launcher's settings for `theme`.
+void prepare(const TestBoard &board, const char *theme = "zova_en")
+{
+    board.put_font();
+    std::string text = std::string("Theme = \"") + theme + "\"\n";
+    crc_init();
+    uint32_t crc = calc_crc32(0, reinterpret_cast<const unsigned char *>(text.data()), int(text.size()));
+    crc_deinit();
+    board.write("/usr/etc/dmenu/dmenu.ini", text);
+    board.write("/usr/etc/dmenu/crc_tmp.ini", le32(crc));
+    board.write(LCD_FLUSH, "0");
+}
+
+void pump()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        watcher_event(e);
+}
+
+void key(SDLKey k)
+{
+    press(k);
+    pump();
+}
+
+// One tick from another thread, as the timer thread gives it, then handled.
+void tick()
+{
+    std::thread timer([] { EXPECT_EQ(timer_callback(1000, nullptr), 1000u); });
+    timer.join();
+    pump();
+}
+
+// Whether screen rows [first, first + count) show exactly `text` drawn at
+// (x, y) with `f` over black, and nothing else.
+testing::AssertionResult band_shows(int first, int count, TTF_Font *f, const char *text, int x, int y)
+{
+    const SDL_PixelFormat *fmt = screen->format;
+    SDL_Surface *expected = SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, 16, fmt->Rmask, fmt->Gmask,
+                                                 fmt->Bmask, 0);
+    SDL_Surface *face = TTF_RenderUTF8_Blended(f, text, color);
+    SDL_Rect at = {Sint16(x), Sint16(y), 0, 0};
+    SDL_BlitSurface(face, nullptr, expected, &at);
+    int differing = 0;
+    for (int row = first; row < first + count; ++row)
+        differing += memcmp(static_cast<Uint8 *>(expected->pixels) + row * expected->pitch,
+                            static_cast<Uint8 *>(screen->pixels) + row * screen->pitch, size_t(screen->w) * 2) != 0;
+    SDL_FreeSurface(face);
+    SDL_FreeSurface(expected);
+    if (differing)
+        return testing::AssertionFailure() << differing << " rows of " << first << ".." << first + count - 1
+                                           << " differ from \"" << text << "\"";
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult time_shows(const char *text) { return band_shows(80, 100, font, text, 66, 60); }
+testing::AssertionResult status_shows(const char *text) { return band_shows(20, 20, font_help, text, 0, 24); }
+
+struct Script {
+    long from;          // counter_num before the steps
+    const char *steps;  // A: [A] key, R: [start] key, t: a tick
+    long seconds;       // counter_num after them
+    const char *shown;  // the digits after them
+};
+
+void run_script(const Script &s)
+{
+    counter_num = s.from;
+    for (const char *c = s.steps; *c; ++c) {
+        if (*c == 'A')
+            key(SDLK_LCTRL);
+        else if (*c == 'R')
+            key(SDLK_RETURN);
+        else
+            tick();
+    }
+}
+
+}  // namespace
+
+TEST(WATCHER_SUITE, TimeTextsAsCDividesTheSeconds)
+{
+    const struct {
+        long seconds;
+        const char *text;
+    } cases[] = {
+        {0, "00:00"},   {59, "00:59"},   {61, "01:01"},  {5940, "99:00"},  {5999, "99:59"},
+        {6000, "100:00"}, {60000, "1000:00"}, {-1, "00:-1"}, {-59, "00:-59"}, {-60, "-1:00"}, {-61, "-1:-1"},
+    };
+    for (const auto &c : cases) {
+        char text[32];
+        format_time(text, sizeof text, c.seconds);
+        EXPECT_STREQ(text, c.text) << c.seconds;
+    }
+}
+
+TEST(WATCHER_SUITE, DisplayOverTime)
+{
+    TestBoard board;
+    prepare(board);
+    ASSERT_TRUE(watcher_start(DRIVEN));
+#ifdef WATCHER_COUNTDOWN
+    EXPECT_TRUE(time_shows("99:00"));
+    const Script scripts[] = {
+        {5940, "AttAt", 5938, "98:58"},  // a paused watch holds its time, the ticks still redraw
+        {5940, "tAtt", 5938, "98:58"},   // ticks before the start count nothing
+        {1, "Att", -1, "00:-1"},         // no stop at zero
+        {-59, "At", -60, "-1:00"},
+        {-3599, "At", -3600, "-60:00"},
+    };
+#else
+    EXPECT_TRUE(time_shows("00:00"));
+    const Script scripts[] = {
+        {0, "AttAt", 2, "00:02"},
+        {0, "tAtt", 2, "00:02"},
+        {5998, "Att", 6000, "100:00"},  // three minute digits
+        {35999, "At", 36000, "600:00"},
+    };
+#endif
+    for (const Script &s : scripts) {
+        SCOPED_TRACE(s.steps);
+        counter_work = 0;
+        run_script(s);
+        EXPECT_EQ(counter_num, s.seconds);
+        EXPECT_TRUE(time_shows(s.shown));
+    }
+    watcher_exit();
+}
+
+TEST(WATCHER_SUITE, ClearShowsTheStatusAtOnceAndTheDigitsAtTheNextTick)
+{
+    TestBoard board;
+    prepare(board);
+    ASSERT_TRUE(watcher_start(DRIVEN));
+    char start[32], counted[32];
+    format_time(start, sizeof start, COUNTER_START);
+    format_time(counted, sizeof counted, COUNTER_START + 3 * COUNTER_STEP);
+    EXPECT_TRUE(status_shows("CLOSK is: STOP"));
+
+    key(SDLK_LCTRL);
+    EXPECT_TRUE(status_shows("CLOSK is: counting..."));
+    tick();
+    tick();
+    tick();
+    EXPECT_TRUE(time_shows(counted));
+
+    key(SDLK_RETURN);  // while counting: stops and resets
+    EXPECT_EQ(counter_work, 0);
+    EXPECT_EQ(counter_num, COUNTER_START);
+    EXPECT_TRUE(status_shows("CLOSK is: STOP"));
+    EXPECT_TRUE(time_shows(counted)) << "the digits change only at the tick";
+    tick();
+    EXPECT_TRUE(time_shows(start));
+    tick();
+    EXPECT_TRUE(time_shows(start)) << "stopped after the clear";
+
+    key(SDLK_RETURN);  // while stopped: stays stopped
+    key(SDLK_TAB);     // no function
+    EXPECT_EQ(counter_work, 0);
+    EXPECT_TRUE(status_shows("CLOSK is: STOP"));
+    watcher_exit();
+}
+
+TEST(WATCHER_SUITE, TextsByLanguage)
+{
+    const struct {
+        const char *theme;
+        const char *help, *stopped, *counting;
+    } cases[] = {
+        {"zova_en", "[A]:start/pause [start]:clear [select]:QUIT", "CLOSK is: STOP", "CLOSK is: counting..."},
+        {"zova", "[A]:START/пауза [start]:сброс [select]:выход", "  СТОП", "  ОТСЧЕТ..."},
+        {"zova_jap", "[A]:START/пауза [start]:сброс [select]:выход", "  СТОП", "  ОТСЧЕТ..."},
+        {"zova_spain", "[A]:START/пауза [start]:сброс [select]:выход", "  СТОП", "  ОТСЧЕТ..."},
+        {"zova_rus", "[A]:START/пауза [start]:сброс [select]:выход", "  СТОП", "  ОТСЧЕТ..."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.theme);
+        TestBoard board;
+        prepare(board, c.theme);
+        ASSERT_TRUE(watcher_start(DRIVEN));
+        EXPECT_TRUE(band_shows(0, 20, font_help, c.help, 0, 0));
+        EXPECT_TRUE(status_shows(c.stopped));
+        key(SDLK_LCTRL);
+        EXPECT_TRUE(status_shows(c.counting));
+        watcher_exit();
+    }
+}
+
+// The timer thread ticks; the screen always shows the count.
+TEST(WATCHER_SUITE, TheTimerCountsWhileTheWatchRuns)
+{
+    TestBoard board;
+    prepare(board);
+    ASSERT_TRUE(watcher_start({20, 0}));
+    EXPECT_EQ(board.read(LCD_FLUSH), "1");
+    key(SDLK_LCTRL);
+    const long target = COUNTER_START + 5 * COUNTER_STEP;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (counter_num != target && std::chrono::steady_clock::now() < deadline) {
+        SDL_Event e;
+        if (SDL_PollEvent(&e))
+            watcher_event(e);
+        else
+            SDL_Delay(1);
+    }
+    key(SDLK_LCTRL);  // pause: later ticks only redraw
+    ASSERT_EQ(counter_num, target);
+    SDL_Delay(60);
+    pump();
+    EXPECT_EQ(counter_num, target);
+    char text[32];
+    format_time(text, sizeof text, target);
+    EXPECT_TRUE(time_shows(text));
+    watcher_exit();
+    EXPECT_EQ(board.read(LCD_FLUSH), "0");
+}
+
+TEST(WATCHER_SUITE, TheLeaveKeyEndsTheProgramOnceNoEventWaits)
+{
+    TestBoard board;
+    prepare(board);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    // Events after the leave key are still handled.
+    press(SDLK_ESCAPE);
+    press(SDLK_LCTRL);
+    int status = -1;
+    std::string out = captured_stdout([&] { status = watcher_main({3600 * 1000, 0}); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(counter_work, 1);
+    EXPECT_NE(out.find("watcher.cpp"), std::string::npos) << out;
+    EXPECT_EQ(board.read(LCD_FLUSH), "0");
+}
+
+// A quit event, as SDL makes of SIGTERM, ends the program as the leave key does.
+TEST(WATCHER_SUITE, AQuitEventEndsTheProgram)
+{
+    TestBoard board;
+    prepare(board);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    push_quit();
+    int status = -1;
+    captured_stdout([&] { status = watcher_main({3600 * 1000, 0}); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(board.read(LCD_FLUSH), "0");
+}
+
+TEST(WATCHER_SUITE, StartUpFailuresEndWithStatusZero)
+{
+    TestBoard board;
+    prepare(board);
+    board.remove("/usr/share/fonts/vx31.ttf");
+    int status = -1;
+    std::string out = captured_stdout([&] { status = watcher_main({3600 * 1000, 0}); });
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("TTF  font open fail\n"), std::string::npos) << out;
+    EXPECT_EQ(board.read(LCD_FLUSH), "0") << "no frame was shown";
+}
