@@ -24,6 +24,9 @@ namespace {
 
 constexpr int MAIN_ROWS = 3;
 constexpr Uint32 NOTE_MS = 1000;
+// How often a loop that watches the headphones looks at them while no key
+// comes: a pulled plug silences the radio within this time.
+constexpr Uint32 HEADPHONE_WATCH_MS = 100;
 
 const char *sys_background_dir = nullptr;
 
@@ -129,9 +132,14 @@ RadioLoop::RadioLoop(std::function<void()> redraw, bool listening, bool watch_he
 
 int RadioLoop::next_key()
 {
+    // The wait ends with a key, at the next battery tick, when the screen is
+    // due to dim, or when the headphones are to be looked at again.
+    Uint32 deadline = fm_idle.wait_deadline(check_bat_time + 1);
+    if (watch_headphones_ && tick_reached(deadline, SDL_GetTicks() + HEADPHONE_WATCH_MS))
+        deadline = SDL_GetTicks() + HEADPHONE_WATCH_MS;
     SDL_Event event;
     int key = KEY_NONE;
-    if (poll_event_or_nap(&event)) {
+    if (poll_event_until(&event, deadline)) {
         if (event.type == SDL_QUIT)
             return KEY_QUIT;
         if (event.type == SDL_KEYDOWN) {

@@ -88,6 +88,7 @@ void fm_search_thread()
     if (filled || !search_cancel.load())
         search_done = 1;
     search_finished = true;
+    event_poll_wake();
 }
 
 }  // namespace
@@ -117,12 +118,15 @@ void fm_draw_manual_page(int slot)
 
 void fm_draw_search_progress(int count)
 {
-    std::lock_guard<std::mutex> hold(screen_lock);
-    fm_draw_tuning_frame(cur_freq);
-    sdlDrawText_alignment(0, 80, radio_text(TEXT_SEARCHING), text_color);
-    fm_draw_channel_number(count);
-    fm_draw_freq_digits(cur_freq);
-    frame_ready = true;
+    {
+        std::lock_guard<std::mutex> hold(screen_lock);
+        fm_draw_tuning_frame(cur_freq);
+        sdlDrawText_alignment(0, 80, radio_text(TEXT_SEARCHING), text_color);
+        fm_draw_channel_number(count);
+        fm_draw_freq_digits(cur_freq);
+        frame_ready = true;
+    }
+    event_poll_wake();  // the main thread shows it
 }
 
 void fm_search_menu()
@@ -229,8 +233,10 @@ void fm_auto_search()
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
     while (!search_finished.load()) {
         show_progress_page();
+        // Woken by a key, by the search thread (a page to show, or its end),
+        // at the battery tick or when the screen is due to dim.
         SDL_Event event;
-        bool got = poll_event_or_nap(&event);
+        bool got = poll_event_until(&event, fm_idle.wait_deadline(check_bat_time + 1));
         Uint32 now = SDL_GetTicks();
         if (got && event.type == SDL_QUIT)
             break;

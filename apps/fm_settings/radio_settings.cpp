@@ -47,9 +47,11 @@ enum { KEY_NONE = 0, KEY_QUIT = -1 };
 // clicks be heard); the 3-second tick redraws the page and switches it off.
 template <class Redraw> int next_key(Redraw redraw)
 {
+    // The wait ends with a key, at the next battery tick or when the screen
+    // is due to dim.
     SDL_Event event;
     int key = KEY_NONE;
-    if (poll_event_or_nap(&event)) {
+    if (poll_event_until(&event, idle.wait_deadline(check_bat_time + 1))) {
         if (event.type == SDL_QUIT)
             return KEY_QUIT;
         if (event.type == SDL_KEYDOWN) {
