@@ -1,17 +1,16 @@
 // The radio programs' costs on a board laid out from the build (run by hand
 // after `cmake --build`: build/host/bench/bench_fm):
 //  - the CPU that each key loop of fm_radio and fm_settings uses over 10 s
-//    while it waits for keys, against the bare SDL program waiting in the
-//    same napping event poll (the music player's bench measures its own
-//    loop against the same peer);
+//    while it waits for keys, on the dummy video driver, against a bare SDL
+//    program waiting in SDL_WaitEvent (the peer of the music player's
+//    bench, whose goal for its own loop is below 0.3% of a core);
 //  - the automatic search's own cost per channel: one whole walk of the band
 //    less its pauses (50 ms per channel, 1000 ms after the last) and the
 //    board's probes, measured apart; and the progress page that the search
 //    thread draws for every channel, with the flip that shows it.
-// Goals on the host: idle below 2% of a core, the search's own cost under
-// 1 ms per channel.
+// Goals on the host: idle below 0.3% of a core, as the music player's, and
+// the search's own cost under 1 ms per channel.
 #include "crc.h"
-#include "event_poll.h"
 #include "kernel_controls.h"
 #include "radio.h"
 #include "radio_settings.h"
@@ -96,7 +95,7 @@ bool flush_switch_on()
     return c == '1';
 }
 
-enum class Program { RADIO, SETTINGS, BARE_POLL };
+enum class Program { RADIO, SETTINGS, BARE_WAIT };
 
 struct Loop {
     const char *label;
@@ -113,10 +112,10 @@ const Loop LOOPS[] = {
     {"fm_radio manual storing", Program::RADIO, {SDLK_DOWN, SDLK_DOWN, SDLK_LCTRL, SDLK_LCTRL}},
     {"fm_settings main page", Program::SETTINGS, {}},
     {"fm_settings threshold page", Program::SETTINGS, {SDLK_LCTRL}},
-    {"bare SDL in the napping poll", Program::BARE_POLL, {}},
+    {"bare SDL_WaitEvent", Program::BARE_WAIT, {}},
 };
 
-int bare_poll()
+int bare_wait()
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return 1;
@@ -126,9 +125,8 @@ int bare_poll()
     SDL_Flip(s);
     write_flush_switch(1);
     SDL_Event e;
-    for (;;)
-        if (poll_event_or_nap(&e) && e.type == SDL_QUIT)
-            break;
+    while (SDL_WaitEvent(&e) == 1 && e.type != SDL_QUIT) {
+    }
     SDL_Quit();
     return 0;
 }
@@ -151,8 +149,8 @@ struct Child {
             dup2(log, 2);
             close(log);
         }
-        if (loop.program == Program::BARE_POLL)
-            _exit(bare_poll());
+        if (loop.program == Program::BARE_WAIT)
+            _exit(bare_wait());
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             _exit(127);
         for (SDLKey k : loop.keys)
