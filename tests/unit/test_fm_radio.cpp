@@ -348,7 +348,12 @@ TEST(FmRadio, HeadphonesPulledSilenceTheRadioAndPluggedBackRestoreIt)
     std::string silenced, restored;
     ProgramRun run = run_radio([] { press(SDLK_LCTRL); },
                         [&] {
-                            EXPECT_TRUE(wait_until([&] { return !tuner_log(board, "SET_AUDIO 1").empty(); }));
+                            // The listening loop has looked at the headphones once when
+                            // its first pass set the volume again: the mixer's fifth
+                            // write, after those of the start, the main menu's first
+                            // pass and the two of playing the station.
+                            EXPECT_TRUE(wait_until([&] { return lines_of(board.read("/board/mixer.log")).size() >= 5; }));
+                            EXPECT_FALSE(tuner_log(board, "SET_AUDIO 1").empty());
                             board.write(HEADPHONES, "0\n");
                             EXPECT_TRUE(wait_until([&] { return board.read("/board/mixer") == "volume=0\n"; }));
                             silenced = board.read("/proc/jz/amp").substr(0, 1);
