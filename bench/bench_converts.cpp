@@ -1,11 +1,13 @@
-// The string converters against glibc's iconv on the same 4 MiB of text of
-// each encoding, and the memory that the simplified-Chinese area's tables
+// Every string converter against glibc's iconv on the same 4 MiB of text of
+// each encoding (but the one that prints every byte), and the memory that the simplified-Chinese area's tables
 // take once loaded.
 #include "tesli/areacode.h"
 #include "iconv_peer.h"
 #include "tesli/converts.h"
 
 #include <benchmark/benchmark.h>
+#include <iconv.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -81,6 +83,34 @@ std::vector<std::string> utf8_codes()
     return codes;
 }
 
+// The bytes from 0x20 on that both `convert` and iconv's `charset` decode
+// to a character on their own.
+std::vector<std::string> single_byte_codes(Converter convert, const char *charset)
+{
+    std::vector<std::string> codes;
+    iconv_t cd = iconv_open("UCS-2LE", charset);
+    for (unsigned b = 0x20; b <= 0xFF; ++b) {
+        uint8_t src[2] = {uint8_t(b), 0};
+        uint16_t dest[2] = {};
+        if (convert(src, dest, 2) < 2 || dest[0] == 0)
+            continue;
+        char in[1] = {char(b)}, out[8];
+        char *i = in, *o = out;
+        size_t in_left = 1, out_left = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &i, &in_left, &o, &out_left) != size_t(-1) && in_left == 0)
+            codes.emplace_back(1, char(b));
+    }
+    iconv_close(cd);
+    return codes;
+}
+
+int utf8_counting(uint8_t *src, uint16_t *dest, int dest_len)
+{
+    int invalid = 0;
+    return utf8_to_unicode2(src, dest, dest_len, &invalid);
+}
+
 struct Subject {
     const char *name;
     const char *charset;  // iconv's name
@@ -94,10 +124,34 @@ std::vector<Subject> &subjects()
     return all;
 }
 
+// Standard output goes nowhere while it lives: str_gb18030_to_unicode
+// announces every call.
+class Hushed {
+public:
+    Hushed() : saved_((std::fflush(stdout), dup(1)))
+    {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(null);
+    }
+    ~Hushed()
+    {
+        std::fflush(stdout);
+        dup2(saved_, 1);
+        close(saved_);
+    }
+    Hushed(const Hushed &) = delete;
+    Hushed &operator=(const Hushed &) = delete;
+
+private:
+    int saved_;
+};
+
 void bench_ours(benchmark::State &state, const Subject *s)
 {
     std::string src = s->text.bytes;
     std::vector<uint16_t> dest(s->text.characters + 1);
+    const Hushed hushed;
     for (auto _ : state) {
         const int n = s->convert(reinterpret_cast<uint8_t *>(src.data()), dest.data(),
                                  static_cast<int>(dest.size()));
@@ -131,11 +185,19 @@ public:
     {
         ConsoleReporter::Finalize();
         std::printf("\n%-28s %10s %10s %7s\n", "converter", "ours MB/s", "iconv MB/s", "ratio");
+        double slowest = 1e9;
+        const char *slowest_name = "";
         for (const Subject &s : subjects()) {
             const double ours = rates_[std::string("ours/") + s.name] / 1e6;
             const double theirs = rates_[std::string("iconv/") + s.name] / 1e6;
-            std::printf("%-28s %10.1f %10.1f %7.2f\n", s.name, ours, theirs, theirs > 0 ? ours / theirs : 0);
+            const double ratio = theirs > 0 ? ours / theirs : 0;
+            std::printf("%-28s %10.1f %10.1f %7.2f\n", s.name, ours, theirs, ratio);
+            if (ratio < slowest)
+                slowest = ratio, slowest_name = s.name;
         }
+        std::printf("slowest against iconv: %.2f (%s); goal at least 1.00\n", slowest, slowest_name);
+        std::printf("not measured: str_iso_8859_15_to_unicode (prints every byte), ksc_to_unicode (no table), "
+                    "local_to_unicode (one of the above by area)\n");
     }
 
 private:
@@ -176,7 +238,29 @@ int main(int argc, char **argv)
         {"str_Cp932_to_unicode", "CP932", str_Cp932_to_unicode,
          random_text(double_byte_codes(Cp932ToUnicode, 0x8140, 0xFC4B))},
         {"utf8_to_unicode", "UTF-8", utf8_to_unicode, random_text(utf8_codes())},
+        {"utf8_to_unicode2", "UTF-8", utf8_counting, random_text(utf8_codes())},
+        {"big5_to_unicode", "BIG5", big5_to_unicode, random_text(double_byte_codes(Big5ToUnicode, 0xA140, 0xF9FE))},
+        {"str_gb18030_to_unicode", "GB18030", str_gb18030_to_unicode,
+         random_text(double_byte_codes(Gb18030ToUnicode, 0x8140, 0xFE4F))},
     };
+    const struct {
+        const char *name, *charset;
+        Converter convert;
+    } single_byte[] = {
+        {"str_koi8r_to_unicode", "KOI8-R", str_koi8r_to_unicode},
+        {"str_windows_1251_to_unicode", "CP1251", str_windows_1251_to_unicode},
+        {"str_Windows_1258_to_unicode", "CP1258", str_Windows_1258_to_unicode},
+        {"str_iso_8859_1_to_unicode", "ISO-8859-1", str_iso_8859_1_to_unicode},
+        {"str_iso_8859_2_to_unicode", "ISO-8859-2", str_iso_8859_2_to_unicode},
+        {"str_iso_8859_5_to_unicode", "ISO-8859-5", str_iso_8859_5_to_unicode},
+        {"str_iso_8859_6_to_unicode", "ISO-8859-6", str_iso_8859_6_to_unicode},
+        {"str_iso_8859_7_to_unicode", "ISO-8859-7", str_iso_8859_7_to_unicode},
+        {"str_iso_8859_8_to_unicode", "ISO-8859-8", str_iso_8859_8_to_unicode},
+        {"str_iso_8859_9_to_unicode", "ISO-8859-9", str_iso_8859_9_to_unicode},
+        {"str_iso_8859_11_to_unicode", "ISO-8859-11", str_iso_8859_11_to_unicode},
+    };
+    for (const auto &b : single_byte)
+        subjects().push_back({b.name, b.charset, b.convert, random_text(single_byte_codes(b.convert, b.charset))});
     for (const Subject &s : subjects()) {
         benchmark::RegisterBenchmark((std::string("ours/") + s.name).c_str(), bench_ours, &s)
             ->Unit(benchmark::kMillisecond);

@@ -10,12 +10,16 @@ extern const BoardDevice board_null_device;
 extern const BoardDevice board_mixer_device;
 extern const BoardDevice board_framebuffer_device;
 extern const BoardDevice board_tuner_device;
+extern const BoardDevice board_card_device;
+extern const BoardDevice board_nand_device;
 
 const BoardDevice *const board_devices[] = {
     &board_null_device,
     &board_mixer_device,
     &board_framebuffer_device,
     &board_tuner_device,
+    &board_card_device,
+    &board_nand_device,
     nullptr,
 };
 

@@ -95,6 +95,9 @@ void draw_converted(int x, int y, bool centred, TTF_Font *font, const SDL_Color 
 
 }  // namespace
 
+SDL_Surface *load_picture_file(const char *path) { return load_picture(path); }
+TTF_Font *open_font_file(const char *path, int size) { return open_font(path, size); }
+
 void sound_screen_program_selected()
 {
     for (Mix_Chunk *&chunk : sound_effects)

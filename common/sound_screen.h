@@ -74,6 +74,10 @@ void sdl_draw_text_xmid(int y, TTF_Font *font, const SDL_Color *color, const cha
 // The picture in the display format with alpha. A picture that cannot be
 // loaded gives null, or ends tunova_set with status 1.
 SDL_Surface *load_image(const char *path);
+// IMG_Load and TTF_OpenFont of the regular file at a device path, as they
+// stand: null when the path holds none (nothing converted, nothing reported).
+SDL_Surface *load_picture_file(const char *path);
+TTF_Font *open_font_file(const char *path, int size);
 // The audio players' video start-up: SDL with timer and video, no cursor,
 // `screen` at 480 x 272 x 16, a 24-bit cache surface of the same size in
 // *cache (null when it cannot be made) and SDL_ttf. 0, or 1 when SDL or the

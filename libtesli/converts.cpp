@@ -2,8 +2,9 @@
 // single-byte code pages and the string converters built on them.
 //
 // The decoding tables get an index at load time: the answer of the table's
-// binary search for every key, so that the converters cost one array read
-// per character and still answer exactly as the search does.
+// binary search for every key (for the single-byte tables, searched from the
+// start, the first record of each byte), so that the converters cost one
+// array read per character and still answer exactly as the search does.
 #include "tesli/converts.h"
 
 #include "code_search.h"
@@ -11,7 +12,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #ifdef TESLI_PLAYER_FORM
 #include "program.h"
@@ -29,6 +29,7 @@ enum class Index {
     none,       // searched as it stands
     two_byte,   // (code, Unicode) pairs: an answer for each of the 65536 codes
     four_byte,  // GB18030 four-byte records: an answer for each linear code
+    one_byte,   // (byte, Unicode) pairs in any order: the first record of each byte
 };
 
 // A code table: the image of its file while loaded, and its index.
@@ -38,7 +39,7 @@ struct CodeTable {
     size_t record_size;
     Index index_kind;
     void *data;
-    uint16_t *index;
+    void *index;
 };
 
 struct DwordRecord {
@@ -61,6 +62,14 @@ CodeTable gb18030_unicode_tbl{"gb18030_unicode_tbl.bin", 23940, 4, Index::two_by
 CodeTable unicode_gb18030_tbl{"unicode_gb18030_tbl.bin", kUnicodeGb18030Records, 4, Index::none,
                               nullptr, nullptr};
 
+// dir + file in `path`, built without allocating: convert_init is called from
+// C, where an exception of a failed allocation would end the host program.
+template <size_t N> bool table_path(char (&path)[N], const char *dir, const char *file)
+{
+    const int n = std::snprintf(path, N, "%s%s", dir, file);
+    return n > 0 && size_t(n) < N;
+}
+
 // Each table's bit of convert_init and the number of its read-failure message.
 struct LoadStep {
     CodeTable *table;
@@ -80,9 +89,10 @@ const LoadStep kLoadOrder[] = {
 FILE *open_table(const char *file)
 {
     const char *dir = program_policy().code_table_dir;
-    if (!dir)
+    char path[256];
+    if (!dir || !table_path(path, dir, file))
         return nullptr;
-    return fopen_regular_file((std::string(dir) + file).c_str());
+    return fopen_regular_file(path);
 }
 
 #else
@@ -91,12 +101,12 @@ CodeTable gb18030_unicode_tbldword{"gb18030_unicode_tbldword.bin", 39418, 8, Ind
                                    nullptr, nullptr};
 CodeTable cp949_unicode_tbl{"cp949_unicode_tbl.bin", 17048, 4, Index::two_byte, nullptr, nullptr};
 CodeTable cp932_unicode_tbl{"cp932_unicode_tbl.bin", 7787, 4, Index::two_byte, nullptr, nullptr};
-CodeTable iso_8859_2_unicode_tbl{"iso_8859_2_unicode_tbl.bin", 95, 4, Index::none, nullptr,
+CodeTable iso_8859_2_unicode_tbl{"iso_8859_2_unicode_tbl.bin", 95, 4, Index::one_byte, nullptr,
                                  nullptr};
 CodeTable iso_8859_5_unicode_tbl{"iso_8859_5_unicode_tbl.bin", 16, 4, Index::none, nullptr,
                                  nullptr};
-CodeTable windows_1258_unicode_tbl{"windows_1258_unicode_tbl.bin", 36, 4, Index::none, nullptr,
-                                   nullptr};
+CodeTable windows_1258_unicode_tbl{"windows_1258_unicode_tbl.bin", 36, 4, Index::one_byte,
+                                   nullptr, nullptr};
 
 // The KSC tables have no file: their lookups always answer as for an absent
 // table. Records are (Unicode, KSC code).
@@ -119,7 +129,11 @@ const LoadStep kLoadOrder[] = {
     {&windows_1258_unicode_tbl, 0x800, 325},
 };
 
-FILE *open_table(const char *file) { return std::fopen((std::string("../share/") + file).c_str(), "rb"); }
+FILE *open_table(const char *file)
+{
+    char path[64];
+    return table_path(path, "../share/", file) ? std::fopen(path, "rb") : nullptr;
+}
 
 #endif
 
@@ -151,21 +165,52 @@ uint16_t search_four_byte_code(const CodeTable &t, uint32_t code)
 
 // ---- Loading ----
 
+// The one-byte index holds, for each byte, its first record's Unicode or
+// kNoRecord.
+constexpr uint32_t kNoRecord = 0x10000;
+
+void build_byte_index(CodeTable &t)
+{
+    uint32_t *index = static_cast<uint32_t *>(std::malloc(256 * sizeof *index));
+    if (!index)
+        return;
+    for (size_t b = 0; b < 256; ++b)
+        index[b] = kNoRecord;
+    // From the last record to the first, so that the first one of a byte stays.
+    for (size_t i = t.records; i-- > 0;)
+        if (pairs(t)[i][0] < 256)
+            index[pairs(t)[i][0]] = pairs(t)[i][1];
+    t.index = index;
+}
+
 void build_index(CodeTable &t)
 {
+    if (t.index_kind == Index::one_byte) {
+        build_byte_index(t);
+        return;
+    }
     const size_t keys = t.index_kind == Index::two_byte ? 0x10000 : kFourByteSpan;
     // Without memory for the index the table is searched as it stands.
-    t.index = static_cast<uint16_t *>(std::malloc(keys * sizeof *t.index));
-    if (!t.index)
+    uint16_t *index = static_cast<uint16_t *>(std::malloc(keys * sizeof *index));
+    if (!index)
         return;
     for (size_t key = 0; key < keys; ++key)
-        t.index[key] = t.index_kind == Index::two_byte
-                           ? search_pairs(pairs(t), t.records, 0, static_cast<uint16_t>(key), 0)
-                           : search_four_byte_code(t, four_byte_code(key));
+        index[key] = t.index_kind == Index::two_byte
+                         ? search_pairs(pairs(t), t.records, 0, static_cast<uint16_t>(key), 0)
+                         : search_four_byte_code(t, four_byte_code(key));
+    t.index = index;
 }
+
+const uint16_t *word_index(const CodeTable &t) { return static_cast<const uint16_t *>(t.index); }
+
+// Counts the changes of the loaded tables, so that what is derived from them
+// (the single-byte answers) knows when to be made again.
+unsigned tables_generation = 1;
 
 void free_table(CodeTable &t)
 {
+    if (t.data)
+        ++tables_generation;
     std::free(t.data);
     std::free(t.index);
     t.data = nullptr;
@@ -193,6 +238,7 @@ bool load_table(CodeTable &t)
         return false;
     }
     t.data = block;
+    ++tables_generation;
     if (t.index_kind != Index::none)
         build_index(t);
     return true;
@@ -217,7 +263,7 @@ int load_tables(uint32_t bits)
 
 uint16_t decode(const CodeTable &t, uint16_t code)
 {
-    return t.index ? t.index[code] : search_pairs(pairs(t), t.records, 0, code, 0);
+    return t.index ? word_index(t)[code] : search_pairs(pairs(t), t.records, 0, code, 0);
 }
 
 // Reverse lookups: the code of the record whose Unicode field is `unicode`.
@@ -272,7 +318,7 @@ uint16_t gb18030_four_byte(uint32_t code)
     if (code < 0x80)
         return static_cast<uint16_t>(code);
     const size_t linear = four_byte_linear(code);
-    return t.index && linear < kFourByteSpan ? t.index[linear] : search_four_byte_code(t, code);
+    return t.index && linear < kFourByteSpan ? word_index(t)[linear] : search_four_byte_code(t, code);
 }
 
 uint16_t cp949(uint16_t code)
@@ -310,10 +356,15 @@ uint16_t ksc(uint16_t code)
 // absent table has no records.
 uint16_t first_match(const CodeTable &t, uint8_t byte, uint16_t missing)
 {
-    if (t.data)
-        for (size_t i = 0; i < t.records; ++i)
-            if (pairs(t)[i][0] == byte)
-                return pairs(t)[i][1];
+    if (!t.data)
+        return missing;
+    if (t.index) {
+        const uint32_t unicode = static_cast<const uint32_t *>(t.index)[byte];
+        return unicode == kNoRecord ? missing : static_cast<uint16_t>(unicode);
+    }
+    for (size_t i = 0; i < t.records; ++i)
+        if (pairs(t)[i][0] == byte)
+            return pairs(t)[i][1];
     return missing;
 }
 
@@ -490,6 +541,31 @@ template <class Lookup> int convert_bytes(uint8_t *src, uint16_t *dest, int dest
 {
     return convert(src, dest, dest_len, [lookup](const uint8_t *&s) { return lookup(*s++); });
 }
+
+#ifndef TESLI_PLAYER_FORM
+
+// The single-byte converters read the answers for all 256 bytes from a table
+// made from the byte's lookup on first use and again after the code tables
+// changed: one array read per byte instead of the lookup's branches.
+template <uint16_t (*lookup)(uint8_t)> const uint16_t *byte_answers()
+{
+    static uint16_t answers[256];
+    static unsigned made_for = 0;
+    if (made_for != tables_generation) {
+        for (int b = 0; b < 256; ++b)
+            answers[b] = lookup(static_cast<uint8_t>(b));
+        made_for = tables_generation;
+    }
+    return answers;
+}
+
+template <uint16_t (*lookup)(uint8_t)> int convert_byte_answers(uint8_t *src, uint16_t *dest, int dest_len)
+{
+    const uint16_t *answers = byte_answers<lookup>();
+    return convert_bytes(src, dest, dest_len, [answers](uint8_t b) { return answers[b]; });
+}
+
+#endif
 
 int decode_utf8(const uint8_t *s, uint16_t *unicode)
 {
@@ -778,12 +854,12 @@ TESLI_EXPORT int str_Cp932_to_unicode(uint8_t *src, uint16_t *dest, int dest_len
 
 TESLI_EXPORT int str_koi8r_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, koi8r) + 1;
+    return convert_byte_answers<koi8r>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_windows_1251_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, windows_1251) + 1;
+    return convert_byte_answers<windows_1251>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_1_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
@@ -793,37 +869,37 @@ TESLI_EXPORT int str_iso_8859_1_to_unicode(uint8_t *src, uint16_t *dest, int des
 
 TESLI_EXPORT int str_iso_8859_2_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, iso_8859_2) + 1;
+    return convert_byte_answers<iso_8859_2>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_5_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, iso_8859_5) + 1;
+    return convert_byte_answers<iso_8859_5>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_6_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, iso_8859_6) + 1;
+    return convert_byte_answers<iso_8859_6>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_7_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, iso_8859_7) + 1;
+    return convert_byte_answers<iso_8859_7>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_8_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, iso_8859_8) + 1;
+    return convert_byte_answers<iso_8859_8>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_9_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, iso_8859_9) + 1;
+    return convert_byte_answers<iso_8859_9>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_11_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, iso_8859_11) + 1;
+    return convert_byte_answers<iso_8859_11>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int str_iso_8859_15_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
@@ -833,7 +909,7 @@ TESLI_EXPORT int str_iso_8859_15_to_unicode(uint8_t *src, uint16_t *dest, int de
 
 TESLI_EXPORT int str_Windows_1258_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {
-    return convert_bytes(src, dest, dest_len, windows_1258) + 1;
+    return convert_byte_answers<windows_1258>(src, dest, dest_len) + 1;
 }
 
 TESLI_EXPORT int local_to_unicode(unsigned char *local, uint16_t *uni, int uni_len)

@@ -64,6 +64,8 @@ program usbwatch    usr/bin
 program pwrshow     usr/bin
 program tunova      usr/local/apps/tunova       "${player_tables[@]}" "${player_pictures[@]}"
 program tunova_set  usr/local/apps/tunova_set   "${player_tables[@]}"
+program updater     usr/local/apps/update       resource/{wallp,tanchu1,tanchu2,tanchu3,indicator_bar,11,bardot}.png
+program flashput    usr/bin
 program watcher     usr/local/apps/watcher
 program calc        usr/local/apps/calc        calc.bmp font10x16.bmp
 program watcher_countdown usr/local/apps/watcher
@@ -77,6 +79,10 @@ for f in {big5_unicode,unicode_big5,gb18030_unicode,unicode_gb18030,cp949_unicod
          {iso_8859_2_unicode,iso_8859_5_unicode,windows_1258_unicode}_tbl.bin gb18030_unicode_tbldword.bin; do
   check_file "usr/local/apps/reader/share/$f"
 done
+
+# The library's demo, beside its pictures.
+check_binary usr/local/apps/tesli_demo/tesli_demo
+for f in bg page cover0 cover1 cover2 cover3 cover4; do check_file "usr/local/apps/tesli_demo/res/$f.png"; done
 
 # The library, found through its pkg-config file as the reader's build finds it.
 check_binary usr/lib/libtesli.so

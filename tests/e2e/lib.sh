@@ -42,14 +42,14 @@ e2e_make_board() {  # [make-board options...]
   printf 'ao=null\n' > "$E2E_BOARD/board/mplayer/config"
 }
 
-# A private X server of the device's screen size; -displayfd picks a free
-# display number, so parallel runs never collide. Without -noreset the
-# server starts over whenever its last client leaves, and a program that
-# connects meanwhile cannot open the display.
-e2e_xvfb() {
+# A private X server of the device's screen size (or SCREEN, WxHxDEPTH);
+# -displayfd picks a free display number, so parallel runs never collide.
+# Without -noreset the server starts over whenever its last client leaves,
+# and a program that connects meanwhile cannot open the display.
+e2e_xvfb() {  # [SCREEN]
   local fdfile=$E2E_OUT/display
   : > "$fdfile"
-  Xvfb -displayfd 3 -screen 0 480x272x16 -nolisten tcp -noreset 3> "$fdfile" > "$E2E_OUT/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-480x272x16}" -nolisten tcp -noreset 3> "$fdfile" > "$E2E_OUT/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   local i
   for i in $(seq 250); do

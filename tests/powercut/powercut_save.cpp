@@ -2,12 +2,15 @@
 // power-cut test to cut short:
 //   powercut_save SAVE old|new
 // "old" and "new" save the two records that the test tells apart. The saves
-// are those of the suite, plus two faulty copies of the sealed save (one
+// are those of the suite (the library's bookmark file and recent list among
+// them), plus two faulty copies of the sealed save (one
 // without the file's sync, one without the folder's) and a save in place,
 // which show that the test finds what each gets wrong.
 #include "ap_attr.h"
 #include "crc.h"
 #include "kernel_controls.h"
+#include "tesli/app_bookmark.h"
+#include "tesli/app_recent.h"
 
 #include <cstdio>
 #include <cstring>
@@ -82,6 +85,34 @@ int in_place(bool newer)
     return 0;
 }
 
+// The library's stores: the old record, and the new one made from it (the
+// old one first when there is none), so that the new bytes are always the
+// same.
+unsigned char BOOK[] = "/mnt/sd/books/book.txt";
+
+int bookmark(bool newer)
+{
+    unsigned short text[] = {'p', 'a', 'g', 'e'};
+    bookmark_t bm;
+    if (!newer || !app_get_bookmark(BOOK, &bm))
+        app_add_bookmark(BOOK, 1, 1, 100, 0, 12, text, 4);
+    if (newer)
+        app_add_bookmark(BOOK, 0, 1, 150, 90, 33, text, 2);
+    return 0;
+}
+
+int recent(bool newer)
+{
+    unsigned char old_book[] = "/mnt/sd/books/old.txt";
+    recent_t list;
+    app_get_recent(&list);
+    if (!newer || list.book_num == 0)
+        app_update_recent(old_book);
+    if (newer)
+        app_update_recent(BOOK);
+    return 0;
+}
+
 struct Save {
     const char *name;
     int (*run)(bool newer);
@@ -90,6 +121,8 @@ struct Save {
 const Save saves[] = {
     {"sealed", sealed},
     {"player-attributes", player_attributes},
+    {"bookmark", bookmark},
+    {"recent", recent},
     {"no-file-sync", [](bool newer) { return sealed_without(false, true, newer); }},
     {"no-folder-sync", [](bool newer) { return sealed_without(true, false, newer); }},
     {"in-place", in_place},

@@ -101,6 +101,8 @@ TEST(PowerCut, EverySealedSaveLeavesTheOldOrTheNewRecordAfterEveryStep)
     } saves[] = {
         {"sealed", "/usr/etc/ap/ap_attr.ini"},
         {"player-attributes", "/usr/etc/ap/ap_attr.ini"},
+        {"bookmark", "/boot/local/apps/read/bookmark/book.txt.bmark"},
+        {"recent", "/usr/local/etc/recent.dat"},
     };
     for (const Save &s : saves) {
         Faults faults = cut_every_step(s.name, s.path);

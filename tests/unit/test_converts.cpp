@@ -1039,6 +1039,42 @@ TEST_F(ConvertsLibraryForm, SingleByteConvertersWithoutTables)
         EXPECT_EQ(run(c.convert, c.text).units, c.units);
 }
 
+// The single-byte tables are searched from their first record: of two
+// records for one byte the first answers, a byte field past 0xFF answers for
+// no byte. Loading other tables changes the answers of the string converters
+// as it changes those of the lookups.
+TEST_F(ConvertsLibraryForm, SingleByteTablesAnswerWithTheirFirstRecord)
+{
+    auto table = [](std::vector<std::pair<int, int>> records, size_t count) {
+        std::string s;
+        records.resize(count, {0x1FF, 0x2222});
+        for (auto [byte, unicode] : records)
+            s += bytes({byte & 0xFF, byte >> 8, unicode & 0xFF, unicode >> 8});
+        return s;
+    };
+    ScratchReader reader(board);
+    board.write("/reader/share/windows_1258_unicode_tbl.bin", table({{0x1CC, 0x1111}, {0xCC, 0x0300}, {0xCC, 0x1234}}, 36));
+    board.write("/reader/share/iso_8859_2_unicode_tbl.bin", table({{0xA1, 0x0104}, {0xA2, 0x02D8}, {0xA1, 0x4444}}, 95));
+    convert_uninit();
+    {
+        WorkingDirectory cwd(board.path("/reader/bin"));
+        ASSERT_EQ(convert_init(0xA00), 1);
+    }
+    uint8_t cc = 0xCC, a1 = 0xA1, a3 = 0xA3;
+    EXPECT_EQ(Windows_1258_to_unicode(&cc), 0x0300);
+    EXPECT_EQ(Iso_8859_2_to_unicode(&a1), 0x0104);
+    EXPECT_EQ(Iso_8859_2_to_unicode(&a3), 0) << "no record";
+    EXPECT_EQ(run(str_Windows_1258_to_unicode, bytes({0xCC, 0xCD, 'x'})).units, (Units{0x0300, 0xCD, 'x'}));
+    EXPECT_EQ(run(str_iso_8859_2_to_unicode, bytes({0xA2, 0xA1, 0xA3, 'x'})).units, (Units{0x02D8, 0x0104}));
+    // The device's own tables again.
+    convert_uninit();
+    ASSERT_EQ(convert_init(0xA00), 1);
+    EXPECT_EQ(run(str_iso_8859_2_to_unicode, bytes({0xA3, 'x'})).units, (Units{0x0141, 'x'}));
+    EXPECT_EQ(run(str_Windows_1258_to_unicode, bytes({0xCC, 'x'})).units, (Units{0x0300, 'x'}));
+    convert_uninit();
+    EXPECT_EQ(run(str_iso_8859_2_to_unicode, bytes({0xA3, 'x'})).units, Units{}) << "without the table";
+}
+
 TEST_F(ConvertsLibraryForm, HalfWidthKatakanaAndKsc)
 {
     // The single bytes A1-DF are records of their own for the lookup; the

@@ -1,0 +1,3 @@
+#include "update.h"
+
+int main() { return updater_main(); }

@@ -1,0 +1,1 @@
+vx31_fuzz(fuzz_flashput SOURCES fuzz_flashput.cpp LIBS flashput_lib)

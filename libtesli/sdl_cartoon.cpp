@@ -1,0 +1,508 @@
+// The frame loop of every page transition, the effects' per-frame geometry
+// and the paced forms.
+//
+// A frame shows the snapshot of the screen taken at the call with one or two
+// parts of the picture over it. Instead of copying the whole snapshot back
+// every frame, the loop restores only what the previous frame's parts covered
+// and this frame's opaque parts will not cover again: the screen ends each
+// frame exactly as snapshot + parts, at the cost of about one copy of the
+// picture's area.
+#include "tesli/sdl_cartoon.h"
+
+#include "cartoon.h"
+#include "tesli/sdl_image.h"
+#include "tesli/sdl_timer.h"
+
+#include <SDL_rotozoom.h>
+
+namespace tesli {
+namespace {
+
+// A rectangle by its edges, x0 <= x < x1.
+struct Box {
+    int x0, y0, x1, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// A piece of `src` (x, y, w, h) placed at (at_x, at_y) of the screen. A
+// scaled part is the piece of `src` scaled to scaled_w x scaled_h.
+struct Part {
+    SDL_Surface *src;
+    int x, y, w, h;
+    int at_x, at_y;
+    int scaled_w, scaled_h;
+
+    int source_w() const { return scaled_w ? scaled_w : src->w; }
+    int source_h() const { return scaled_h ? scaled_h : src->h; }
+};
+
+struct Frame {
+    Part parts[2];
+    int count = 0;
+    SDL_Surface *owned = nullptr;  // a scaled picture, freed after the flip
+
+    void add(SDL_Surface *src, int x, int y, int w, int h, int at_x, int at_y)
+    {
+        if (src && w > 0 && h > 0 && count < 2)
+            parts[count++] = {src, x, y, w, h, at_x, at_y, 0, 0};
+    }
+    void add_whole(SDL_Surface *src, int at_x, int at_y)
+    {
+        if (src)
+            add(src, 0, 0, src->w, src->h, at_x, at_y);
+    }
+};
+
+// Clips a part the way SDL's blit does: to its source, then to the screen's
+// clip rectangle. Gives the screen area it covers.
+Box clip(Part &p, const SDL_Surface *screen)
+{
+    if (p.x < 0) {
+        p.w += p.x;
+        p.at_x -= p.x;
+        p.x = 0;
+    }
+    if (p.y < 0) {
+        p.h += p.y;
+        p.at_y -= p.y;
+        p.y = 0;
+    }
+    if (p.w > p.source_w() - p.x)
+        p.w = p.source_w() - p.x;
+    if (p.h > p.source_h() - p.y)
+        p.h = p.source_h() - p.y;
+    const SDL_Rect &c = screen->clip_rect;
+    if (c.x > p.at_x) {
+        const int d = c.x - p.at_x;
+        p.w -= d;
+        p.x += d;
+        p.at_x += d;
+    }
+    if (c.y > p.at_y) {
+        const int d = c.y - p.at_y;
+        p.h -= d;
+        p.y += d;
+        p.at_y += d;
+    }
+    if (p.at_x + p.w > c.x + c.w)
+        p.w = c.x + c.w - p.at_x;
+    if (p.at_y + p.h > c.y + c.h)
+        p.h = c.y + c.h - p.at_y;
+    if (p.w <= 0 || p.h <= 0)
+        return {0, 0, 0, 0};
+    return {p.at_x, p.at_y, p.at_x + p.w, p.at_y + p.h};
+}
+
+// a without b: at most four boxes.
+int subtract(const Box &a, const Box &b, Box out[4])
+{
+    const Box cut = {a.x0 > b.x0 ? a.x0 : b.x0, a.y0 > b.y0 ? a.y0 : b.y0, a.x1 < b.x1 ? a.x1 : b.x1,
+                     a.y1 < b.y1 ? a.y1 : b.y1};
+    if (cut.empty()) {
+        out[0] = a;
+        return 1;
+    }
+    int n = 0;
+    const Box pieces[4] = {{a.x0, a.y0, a.x1, cut.y0},
+                           {a.x0, cut.y1, a.x1, a.y1},
+                           {a.x0, cut.y0, cut.x0, cut.y1},
+                           {cut.x1, cut.y0, a.x1, cut.y1}};
+    for (const Box &piece : pieces)
+        if (!piece.empty())
+            out[n++] = piece;
+    return n;
+}
+
+bool opaque(const SDL_Surface *s) { return !(s->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)); }
+
+void copy_box(SDL_Surface *from, const Box &b, SDL_Surface *to)
+{
+    SDL_Rect src = {Sint16(b.x0), Sint16(b.y0), Uint16(b.x1 - b.x0), Uint16(b.y1 - b.y0)};
+    SDL_Rect at = src;
+    SDL_BlitSurface(from, &src, to, &at);
+}
+
+// Puts back the snapshot under the previous frame's parts wherever this
+// frame's opaque parts will not be drawn.
+void restore(SDL_Surface *snapshot, SDL_Surface *screen, const Box (&before)[2], const Frame &frame,
+             const Box (&now)[2])
+{
+    for (const Box &old : before) {
+        if (old.empty())
+            continue;
+        Box pieces[16] = {old};
+        int count = 1;
+        for (int k = 0; k < frame.count; ++k) {
+            if (now[k].empty() || !opaque(frame.parts[k].src))
+                continue;
+            Box next[16];
+            int n = 0;
+            for (int i = 0; i < count; ++i)
+                n += subtract(pieces[i], now[k], next + n);
+            for (int i = 0; i < n; ++i)
+                pieces[i] = next[i];
+            count = n;
+        }
+        for (int i = 0; i < count; ++i)
+            copy_box(snapshot, pieces[i], screen);
+    }
+}
+
+// A surface of the screen's own format, so that copying between them is a
+// plain copy; none when memory runs out.
+SDL_Surface *snapshot_of(SDL_Surface *screen)
+{
+    const SDL_PixelFormat *f = screen->format;
+    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, f->BitsPerPixel, f->Rmask, f->Gmask,
+                                          f->Bmask, f->Amask);
+    if (!s)
+        return nullptr;
+    if (f->palette)
+        SDL_SetColors(s, f->palette->colors, 0, f->palette->ncolors);
+    SDL_SetAlpha(s, 0, 255);
+    // A screen with per-surface alpha would blend into the copy.
+    const Uint32 flags = screen->flags & SDL_SRCALPHA;
+    const Uint8 alpha = screen->format->alpha;
+    SDL_SetAlpha(screen, 0, alpha);
+    SDL_BlitSurface(screen, nullptr, s, nullptr);
+    SDL_SetAlpha(screen, flags, alpha);
+    return s;
+}
+
+// Whether the picture can be scaled straight onto the screen: the same
+// format of 2 or 4 bytes a pixel, drawn as a plain copy.
+bool scales_onto(const SDL_Surface *image, const SDL_Surface *screen)
+{
+    const SDL_PixelFormat *a = image->format, *b = screen->format;
+    const int bytes = a->BytesPerPixel;
+    return (bytes == 2 || bytes == 4) && bytes == b->BytesPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+           a->Bmask == b->Bmask && a->Amask == 0 && !(image->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA));
+}
+
+// The pixels of a scaled part, each taken from the source pixel that SDL_gfx's
+// scaling without smoothing takes: column (x * step) >> 16 with step
+// 65536 * W / scaled_w, kept within the picture (rows alike). The frames are
+// those of sdl_image_zoom, without a new picture per frame.
+template <class Pixel> void scale_rows(const Part &p, SDL_Surface *screen)
+{
+    const SDL_Surface *src = p.src;
+    const long step_x = long(65536.0 * src->w / p.scaled_w), step_y = long(65536.0 * src->h / p.scaled_h);
+    const long last_x = (long(src->w) << 16) - 1, last_y = (long(src->h) << 16) - 1;
+    for (int j = 0; j < p.h; ++j) {
+        const long sy = long(p.y + j) * step_y;
+        const Uint8 *row = static_cast<const Uint8 *>(src->pixels) + ((sy < last_y ? sy : last_y) >> 16) * src->pitch;
+        Pixel *out = reinterpret_cast<Pixel *>(static_cast<Uint8 *>(screen->pixels) + (p.at_y + j) * screen->pitch) + p.at_x;
+        const Pixel *in = reinterpret_cast<const Pixel *>(row);
+        long sx = long(p.x) * step_x;
+        for (int i = 0; i < p.w; ++i, sx += step_x)
+            out[i] = in[(sx < last_x ? sx : last_x) >> 16];
+    }
+}
+
+void draw(const Part &p, SDL_Surface *screen)
+{
+    if (!p.scaled_w) {
+        SDL_Rect src = {Sint16(p.x), Sint16(p.y), Uint16(p.w), Uint16(p.h)};
+        SDL_Rect at = {Sint16(p.at_x), Sint16(p.at_y), 0, 0};
+        SDL_BlitSurface(p.src, &src, screen, &at);
+        return;
+    }
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0)
+        return;
+    if (SDL_MUSTLOCK(p.src) && SDL_LockSurface(p.src) != 0) {
+        if (SDL_MUSTLOCK(screen))
+            SDL_UnlockSurface(screen);
+        return;
+    }
+    if (screen->format->BytesPerPixel == 4)
+        scale_rows<Uint32>(p, screen);
+    else
+        scale_rows<Uint16>(p, screen);
+    if (SDL_MUSTLOCK(p.src))
+        SDL_UnlockSurface(p.src);
+    if (SDL_MUSTLOCK(screen))
+        SDL_UnlockSurface(screen);
+}
+
+enum class Ending {
+    restore,            // the snapshot back, flipped
+    restore_and_place,  // the snapshot with the whole picture at `place`, flipped
+    flip,               // the last frame flipped once more
+    none,               // the last frame stays
+};
+
+// The frame loop: F + 1 frames at t = f / F (none when F is 0 or less),
+// then the ending. `geometry(t, f, F)` gives a frame's parts.
+template <class Geometry>
+void play(SDL_Surface *screen, SDL_Surface *image, int fps, Pacing pacing, Ending ending, SDL_Rect place,
+          Geometry geometry)
+{
+    if (!screen || !image)
+        return;
+    SDL_Surface *snapshot = snapshot_of(screen);
+    if (!snapshot)
+        return;
+    sdl_timer_t *timer = sdl_create_timer();
+    sdl_start_timer(timer);
+
+    Box before[2] = {};
+    for (int f = 0; fps > 0 && f <= fps; ++f) {
+        sdl_start_timer(timer);
+        const float t = float(f) / float(fps);
+        Frame frame = geometry(t, f, fps);
+        Box now[2] = {};
+        for (int k = 0; k < frame.count; ++k)
+            now[k] = clip(frame.parts[k], screen);
+        restore(snapshot, screen, before, frame, now);
+        for (int k = 0; k < frame.count; ++k)
+            if (!now[k].empty())
+                draw(frame.parts[k], screen);
+        for (int k = 0; k < 2; ++k)
+            before[k] = now[k];
+        SDL_Flip(screen);
+        if (frame.owned)
+            SDL_FreeSurface(frame.owned);
+        if (pacing == Pacing::paced) {
+            const int frame_ms = 1000 / fps;
+            const int spent = sdl_timer_get_ticks(timer);
+            if (spent < frame_ms)
+                SDL_Delay(Uint32(frame_ms - spent));
+        }
+    }
+
+    switch (ending) {
+    case Ending::restore:
+    case Ending::restore_and_place:
+        copy_box(snapshot, {0, 0, screen->w, screen->h}, screen);
+        if (ending == Ending::restore_and_place) {
+            SDL_Rect at = {place.x, place.y, 0, 0};
+            SDL_BlitSurface(image, nullptr, screen, &at);
+        }
+        SDL_Flip(screen);
+        break;
+    case Ending::flip:
+        SDL_Flip(screen);
+        break;
+    case Ending::none:
+        break;
+    }
+    SDL_FreeSurface(snapshot);
+    sdl_free_timer(timer);
+}
+
+// Push and pop: the picture scaled by z, centred in image_rect.
+Frame zoomed(SDL_Surface *screen, SDL_Surface *image, SDL_Rect r, float z)
+{
+    Frame frame;
+    if (z <= 0)
+        return frame;  // nothing of the picture
+    const int at_x = int(r.x + (1 - z) * r.w * 0.5), at_y = int(r.y + (1 - z) * r.h * 0.5);
+    if (scales_onto(image, screen)) {
+        int w = 0, h = 0;
+        zoomSurfaceSize(image->w, image->h, z, z, &w, &h);
+        frame.add(image, 0, 0, w, h, at_x, at_y);
+        frame.parts[0].scaled_w = w;
+        frame.parts[0].scaled_h = h;
+        return frame;
+    }
+    frame.owned = sdl_image_zoom(image, z);
+    frame.add_whole(frame.owned, at_x, at_y);
+    return frame;
+}
+
+int right(const SDL_Rect &r) { return r.x + r.w; }
+int bottom(const SDL_Rect &r) { return r.y + r.h; }
+
+// int(n * (1 - t)), the float product truncated.
+int remaining(int n, float t) { return int(float(n) * (1 - t)); }
+
+}  // namespace
+
+void push_page(SDL_Surface *screen, SDL_Surface *image, SDL_Rect r, int fps, Pacing pacing)
+{
+    play(screen, image, fps, pacing, Ending::restore, r, [&](float t, int, int) { return zoomed(screen, image, r, 1 - t); });
+}
+
+void pop_page(SDL_Surface *screen, SDL_Surface *image, SDL_Rect r, int fps, Pacing pacing)
+{
+    play(screen, image, fps, pacing, Ending::restore_and_place, r, [&](float t, int, int) { return zoomed(screen, image, r, t); });
+}
+
+void drawer_in(SDL_Surface *screen, SDL_Surface *image, SDL_Rect g, int fps, int direction, Pacing pacing)
+{
+    play(screen, image, fps, pacing, Ending::flip, g, [&](float, int f, int n) {
+        const int W = image->w, H = image->h;
+        const int side = direction <= 2 ? W : H;
+        const int v = side - int(float(side) * float(f) / float(n));
+        Frame frame;
+        switch (direction) {
+        case 1:
+            frame.add(image, W - v, 0, v, H, g.x, g.y);
+            break;
+        case 2:
+            frame.add(image, 0, 0, v, H, right(g) - v, g.y);
+            break;
+        case 3:
+            frame.add(image, 0, H - v, W, v, g.x, g.y);
+            break;
+        case 4:
+            frame.add(image, 0, 0, W, v, g.x, bottom(g) - v);
+            break;
+        }
+        return frame;
+    });
+}
+
+void drawer_out(SDL_Surface *screen, SDL_Surface *image, SDL_Rect g, int fps, int direction, Pacing pacing)
+{
+    play(screen, image, fps, pacing, Ending::flip, g, [&](float t, int, int) {
+        const int W = image->w, H = image->h;
+        const int side = direction <= 2 ? W : H;
+        const int v = side - remaining(side, t);
+        Frame frame;
+        switch (direction) {
+        case 1:
+            frame.add(image, 0, 0, v, H, right(g) - v, g.y);
+            break;
+        case 2:
+            frame.add(image, W - v, 0, v, H, g.x, g.y);
+            break;
+        case 3:
+            frame.add(image, 0, 0, W, v, g.x, bottom(g) - v);
+            break;
+        case 4:
+            frame.add(image, 0, H - v, W, v, g.x, g.y);
+            break;
+        }
+        return frame;
+    });
+}
+
+void close_door(SDL_Surface *screen, SDL_Surface *image, int start, SDL_Rect g, int fps, int direction, Pacing pacing)
+{
+    play(screen, image, fps, pacing, Ending::none, g, [&](float t, int, int) {
+        const int W = image->w, H = image->h, hw = W / 2, hh = H / 2;
+        Frame frame;
+        if (direction == 1) {
+            const int half = g.w / 2, cx = g.x + half, o = remaining(half, t), p = half - o;
+            if (p >= hw) {
+                frame.add(image, 0, 0, hw, H, cx - hw - o, start);
+                frame.add(image, hw, 0, hw, H, cx + o, start);
+            } else {
+                frame.add(image, hw - p, 0, p, H, g.x, start);
+                frame.add(image, hw, 0, p, H, cx + o, start);
+            }
+        } else if (direction == 2) {
+            const int half = g.h / 2, cy = g.y + half, o = remaining(half, t), q = half - o;
+            if (q >= hh) {
+                frame.add(image, 0, 0, W, hh, start, cy - hh - o);
+                frame.add(image, 0, hh, W, hh, start, cy + o);
+            } else {
+                frame.add(image, 0, hh - q, W, q, start, g.y);
+                frame.add(image, 0, hh, W, q, start, cy + o);
+            }
+        }
+        return frame;
+    });
+}
+
+void open_door(SDL_Surface *screen, SDL_Surface *image, SDL_Rect s, SDL_Rect g, int fps, int direction, Pacing pacing)
+{
+    play(screen, image, fps, pacing, Ending::flip, g, [&](float t, int, int) {
+        const int W = image->w, H = image->h, hw = W / 2, hh = H / 2;
+        Frame frame;
+        if (direction == 1) {
+            const int a = remaining(hw + s.x - g.x, t), b = remaining(right(g) - hw - s.x, t);
+            if (a >= hw) {
+                frame.add(image, 0, 0, hw, H, g.x - hw + a, s.y);
+                frame.add(image, hw, 0, hw, H, right(g) - b, s.y);
+            } else {
+                frame.add(image, hw - a, 0, a, H, g.x, s.y);
+                frame.add(image, hw, 0, b, H, right(g) - b, s.y);
+            }
+        } else if (direction == 2) {
+            const int a = remaining(hh + s.y - g.y, t), b = remaining(bottom(g) - hh - s.y, t);
+            if (a >= hh) {
+                frame.add(image, 0, 0, W, hh, s.x, g.y - hh + a);
+                frame.add(image, 0, hh, W, hh, s.x, bottom(g) - b);
+            } else {
+                frame.add(image, 0, hh - a, W, a, s.x, g.y);
+                frame.add(image, 0, hh, W, b, s.x, bottom(g) - b);
+            }
+        }
+        return frame;
+    });
+}
+
+void change_page(SDL_Surface *screen, SDL_Surface *image, SDL_Rect s, SDL_Rect g, int fps, int direction, Pacing pacing)
+{
+    play(screen, image, fps, pacing, Ending::restore, g, [&](float t, int, int) {
+        const int W = image->w, H = image->h;
+        Frame frame;
+        // The picture's place, then its cut to the region along the motion.
+        int x = s.x, y = s.y;
+        switch (direction) {
+        case 1:
+            x = g.x + remaining(s.x + W - g.x, t) - W;
+            break;
+        case 2:
+            x = right(g) - remaining(right(g) - s.x, t);
+            break;
+        case 3:
+            y = g.y + remaining(s.y + H - g.y, t) - H;
+            break;
+        case 4:
+            y = bottom(g) - remaining(bottom(g) - s.y, t);
+            break;
+        default:
+            return frame;
+        }
+        if (direction <= 2) {
+            const int from = x > g.x ? x : g.x, to = x + W < right(g) ? x + W : right(g);
+            frame.add(image, from - x, 0, to - from, H, from, y);
+        } else {
+            const int from = y > g.y ? y : g.y, to = y + H < bottom(g) ? y + H : bottom(g);
+            frame.add(image, 0, from - y, W, to - from, x, from);
+        }
+        return frame;
+    });
+}
+
+}  // namespace tesli
+
+using tesli::Pacing;
+
+TESLI_EXPORT void sdl_cartoon_push_page(SDL_Surface *screen, SDL_Surface *image, SDL_Rect image_rect, int frames_per_second)
+{
+    tesli::push_page(screen, image, image_rect, frames_per_second, Pacing::paced);
+}
+
+TESLI_EXPORT void sdl_cartoon_pop_page(SDL_Surface *screen, SDL_Surface *image, SDL_Rect image_rect, int frames_per_second)
+{
+    tesli::pop_page(screen, image, image_rect, frames_per_second, Pacing::paced);
+}
+
+TESLI_EXPORT void sdl_cartoon_drawer_in(SDL_Surface *screen, SDL_Surface *image, SDL_Rect region, int frames_per_second, int direction)
+{
+    tesli::drawer_in(screen, image, region, frames_per_second, direction, Pacing::paced);
+}
+
+TESLI_EXPORT void sdl_cartoon_drawer_out(SDL_Surface *screen, SDL_Surface *image, SDL_Rect region, int frames_per_second, int direction)
+{
+    tesli::drawer_out(screen, image, region, frames_per_second, direction, Pacing::paced);
+}
+
+TESLI_EXPORT void sdl_cartoon_close_door(SDL_Surface *screen, SDL_Surface *image, int start, SDL_Rect region, int frames_per_second, int direction)
+{
+    tesli::close_door(screen, image, start, region, frames_per_second, direction, Pacing::paced);
+}
+
+TESLI_EXPORT void sdl_cartoon_open_door(SDL_Surface *screen, SDL_Surface *image, SDL_Rect start_rect, SDL_Rect region, int frames_per_second, int direction)
+{
+    tesli::open_door(screen, image, start_rect, region, frames_per_second, direction, Pacing::paced);
+}
+
+TESLI_EXPORT void sdl_cartoon_change_page(SDL_Surface *screen, SDL_Surface *image, SDL_Rect start_rect, SDL_Rect region, int frames_per_second, int direction)
+{
+    tesli::change_page(screen, image, start_rect, region, frames_per_second, direction, Pacing::paced);
+}

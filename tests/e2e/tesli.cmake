@@ -1,0 +1,7 @@
+# The library's demo on a board under Xvfb; programs of this machine only.
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
+add_test(NAME E2E.Tesli.DemoShelfBookmarksRecentTransitions
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/tesli_demo.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(E2E.Tesli.DemoShelfBookmarksRecentTransitions PROPERTIES TIMEOUT 90 LABELS e2e)

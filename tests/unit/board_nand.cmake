@@ -1,0 +1,1 @@
+vx31_test(test_board_nand SOURCES unit/test_board_nand.cpp)

@@ -1,0 +1,1 @@
+vx31_test(test_flashput SOURCES unit/test_flashput.cpp LIBS flashput_lib)

@@ -1,0 +1,308 @@
+// The page transitions and the timer on a clock of the test's own: SDL_Flip,
+// SDL_GetTicks and SDL_Delay are defined here, so every flip is recorded as a
+// frame and takes 3 ms, and a delay only moves the clock.
+#include "tesli/sdl_cartoon.h"
+#include "tesli/sdl_image.h"
+#include "tesli/sdl_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
+#include <string>
+#include <vector>
+
+namespace {
+
+Uint32 fake_now = 0;
+std::vector<std::vector<Uint32>> frames;
+std::vector<std::vector<Uint32>> any_frames;  // the same flips, read at any depth
+std::vector<Uint32> delays;
+
+constexpr int SW = 48, SH = 32, W = 10, H = 8;
+const SDL_Rect REGION = {8, 4, 30, 20};  // right edge 38, bottom 24
+
+std::vector<Uint32> pixels(SDL_Surface *s)
+{
+    std::vector<Uint32> p(size_t(s->w) * s->h);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            p[size_t(y) * s->w + x] = static_cast<Uint32 *>(s->pixels)[y * s->pitch / 4 + x];
+    return p;
+}
+
+std::vector<Uint32> pixels_any(SDL_Surface *s)
+{
+    std::vector<Uint32> p;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const Uint8 *at = static_cast<const Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+            p.push_back(s->format->BytesPerPixel == 2 ? *reinterpret_cast<const Uint16 *>(at)
+                                                      : *reinterpret_cast<const Uint32 *>(at));
+        }
+    return p;
+}
+
+Uint32 background(int x, int y) { return 0x00100000u | Uint32(y) << 8 | Uint32(x); }
+Uint32 picture(int x, int y) { return 0x00C00000u | Uint32(y) << 8 | Uint32(x); }
+
+SDL_Surface *surface(int w, int h, Uint32 (*color)(int, int))
+{
+    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            static_cast<Uint32 *>(s->pixels)[y * s->pitch / 4 + x] = color(x, y);
+    return s;
+}
+
+// The screen as it should look: the background with the picture's part
+// (sx, sy, w, h) at (x, y), cut to the screen.
+struct Piece {
+    int sx, sy, w, h, x, y;
+};
+
+std::vector<Uint32> expected(std::initializer_list<Piece> pieces)
+{
+    std::vector<Uint32> p(size_t(SW) * SH);
+    for (int y = 0; y < SH; ++y)
+        for (int x = 0; x < SW; ++x)
+            p[size_t(y) * SW + x] = background(x, y);
+    for (const Piece &c : pieces)
+        for (int j = 0; j < c.h; ++j)
+            for (int i = 0; i < c.w; ++i) {
+                const int x = c.x + i, y = c.y + j;
+                if (x >= 0 && y >= 0 && x < SW && y < SH)
+                    p[size_t(y) * SW + x] = picture(c.sx + i, c.sy + j);
+            }
+    return p;
+}
+
+const std::vector<Uint32> SNAPSHOT = expected({});
+
+std::vector<Uint32> whole_at(int x, int y) { return expected({{0, 0, W, H, x, y}}); }
+
+using Play = std::function<void(SDL_Surface *, SDL_Surface *, int)>;
+
+// Plays the transition on a fresh screen; the flips it made.
+std::vector<std::vector<Uint32>> run(const Play &play, int fps)
+{
+    SDL_Surface *screen = surface(SW, SH, background), *image = surface(W, H, picture);
+    frames.clear();
+    delays.clear();
+    play(screen, image, fps);
+    EXPECT_EQ(pixels(screen), frames.empty() ? SNAPSHOT : frames.back()) << "the screen is the last flip";
+    SDL_FreeSurface(image);
+    SDL_FreeSurface(screen);
+    return frames;
+}
+
+struct Effect {
+    const char *name;
+    Play paced, unpaced;
+    std::vector<Uint32> first, last;
+    int ending_flips;         // flips after the frames
+    std::vector<Uint32> end;  // the screen after the ending
+};
+
+std::vector<Effect> effects()
+{
+    const SDL_Rect g = REGION;
+    const SDL_Rect at = {8, 4, W, H};
+    std::vector<Effect> e;
+    e.push_back({"push page", [=](auto s, auto i, int f) { sdl_cartoon_push_page(s, i, at, f); },
+                 [=](auto s, auto i, int f) { sdl_cartoon_push_page2(s, i, at, f); }, whole_at(8, 4), SNAPSHOT, 1, SNAPSHOT});
+    e.push_back({"pop page", [=](auto s, auto i, int f) { sdl_cartoon_pop_page(s, i, at, f); },
+                 [=](auto s, auto i, int f) { sdl_cartoon_pop_page2(s, i, at, f); }, SNAPSHOT, whole_at(8, 4), 1, whole_at(8, 4)});
+    const int drawer_at[5][2] = {{}, {8, 4}, {28, 4}, {8, 4}, {8, 16}};
+    const int drawer_out_at[5][2] = {{}, {28, 4}, {8, 4}, {8, 16}, {8, 4}};
+    for (int d = 1; d <= 4; ++d) {
+        e.push_back({"drawer in", [=](auto s, auto i, int f) { sdl_cartoon_drawer_in(s, i, g, f, d); },
+                     [=](auto s, auto i, int f) { sdl_cartoon_drawer_in2(s, i, g, f, d); },
+                     whole_at(drawer_at[d][0], drawer_at[d][1]), SNAPSHOT, 1, SNAPSHOT});
+        e.push_back({"drawer out", [=](auto s, auto i, int f) { sdl_cartoon_drawer_out(s, i, g, f, d); },
+                     [=](auto s, auto i, int f) { sdl_cartoon_drawer_out2(s, i, g, f, d); }, SNAPSHOT,
+                     whole_at(drawer_out_at[d][0], drawer_out_at[d][1]), 1,
+                     whole_at(drawer_out_at[d][0], drawer_out_at[d][1])});
+    }
+    // Doors: closed, the halves meet at the centre (23, 14) of the region.
+    e.push_back({"close door 1", [=](auto s, auto i, int f) { sdl_cartoon_close_door(s, i, 6, g, f, 1); },
+                 [=](auto s, auto i, int f) { sdl_cartoon_close_door2(s, i, 6, g, f, 1); }, SNAPSHOT, whole_at(18, 6), 0, whole_at(18, 6)});
+    e.push_back({"close door 2", [=](auto s, auto i, int f) { sdl_cartoon_close_door(s, i, 6, g, f, 2); },
+                 [=](auto s, auto i, int f) { sdl_cartoon_close_door2(s, i, 6, g, f, 2); }, SNAPSHOT, whole_at(6, 10), 0, whole_at(6, 10)});
+    const SDL_Rect centred = {18, 10, W, H};
+    e.push_back({"open door 1", [=](auto s, auto i, int f) { sdl_cartoon_open_door(s, i, centred, g, f, 1); },
+                 [=](auto s, auto i, int f) { sdl_cartoon_open_door2(s, i, centred, g, f, 1); }, whole_at(18, 10), SNAPSHOT, 1, SNAPSHOT});
+    e.push_back({"open door 2", [=](auto s, auto i, int f) { sdl_cartoon_open_door(s, i, centred, g, f, 2); },
+                 [=](auto s, auto i, int f) { sdl_cartoon_open_door2(s, i, centred, g, f, 2); }, whole_at(18, 10), SNAPSHOT, 1, SNAPSHOT});
+    // Change page from the edge it leaves through.
+    const SDL_Rect starts[5] = {{}, {8, 6, W, H}, {28, 6, W, H}, {8, 4, W, H}, {8, 16, W, H}};
+    for (int d = 1; d <= 4; ++d) {
+        const SDL_Rect s0 = starts[d];
+        e.push_back({"change page", [=](auto s, auto i, int f) { sdl_cartoon_change_page(s, i, s0, g, f, d); },
+                     [=](auto s, auto i, int f) { sdl_cartoon_change_page2(s, i, s0, g, f, d); },
+                     whole_at(s0.x, s0.y), SNAPSHOT, 1, SNAPSHOT});
+    }
+    return e;
+}
+
+}  // namespace
+
+extern "C" int SDL_Flip(SDL_Surface *screen)
+{
+    any_frames.push_back(pixels_any(screen));
+    if (screen->format->BytesPerPixel == 4)
+        frames.push_back(pixels(screen));
+    fake_now += 3;
+    return 0;
+}
+
+extern "C" Uint32 SDL_GetTicks(void) { return fake_now; }
+
+extern "C" void SDL_Delay(Uint32 ms)
+{
+    delays.push_back(ms);
+    fake_now += ms;
+}
+
+TEST(TesliCartoon, FramesOfEveryEffectAndDirection)
+{
+    int n = 0;
+    for (const Effect &e : effects()) {
+        SCOPED_TRACE(testing::Message() << e.name << " (entry " << n++ << ")");
+        for (const Play *play : {&e.paced, &e.unpaced}) {
+            for (int fps : {1, 4, 20}) {
+                SCOPED_TRACE(fps);
+                const auto shown = run(*play, fps);
+                ASSERT_EQ(shown.size(), size_t(fps + 1 + e.ending_flips));
+                EXPECT_TRUE(shown.front() == e.first) << "first frame";
+                EXPECT_TRUE(shown[size_t(fps)] == e.last) << "last frame";
+                EXPECT_TRUE(shown.back() == e.end) << "after the ending";
+            }
+            // No frames at all: only the ending, over the untouched screen.
+            for (int fps : {0, -3}) {
+                const auto shown = run(*play, fps);
+                EXPECT_EQ(shown.size(), size_t(e.ending_flips)) << fps;
+                const std::vector<Uint32> end = std::string(e.name) == "pop page" ? whole_at(8, 4) : SNAPSHOT;
+                if (!shown.empty()) {
+                    EXPECT_TRUE(shown.back() == end) << fps;
+                }
+            }
+        }
+    }
+}
+
+TEST(TesliCartoon, MovingPicturesLeaveNothingBehind)
+{
+    // Change page from the region's left edge: D = W, the picture moves left
+    // by W x t and is cut at the edge from the second frame on.
+    const SDL_Rect start = {8, 6, W, H};
+    const auto shown = run([&](auto s, auto i, int f) { sdl_cartoon_change_page2(s, i, start, REGION, f, 1); }, 4);
+    ASSERT_EQ(shown.size(), 6u);
+    for (int f = 0; f <= 4; ++f) {
+        const int l = int(float(W) * (1 - float(f) / 4));
+        EXPECT_TRUE(shown[size_t(f)] == expected({{W - l, 0, l, H, 8, 6}})) << "frame " << f;
+    }
+    // Close door, direction 1: p = 15 - o, the halves cut until p reaches 5.
+    const auto doors = run([&](auto s, auto i, int f) { sdl_cartoon_close_door2(s, i, 6, REGION, f, 1); }, 4);
+    ASSERT_EQ(doors.size(), 5u);
+    for (int f = 0; f <= 4; ++f) {
+        const int o = int(15.0f * (1 - float(f) / 4)), p = 15 - o;
+        const auto want = p >= 5 ? expected({{0, 0, 5, H, 18 - o, 6}, {5, 0, 5, H, 23 + o, 6}})
+                                 : expected({{5 - p, 0, p, H, 8, 6}, {5, 0, p, H, 23 + o, 6}});
+        EXPECT_TRUE(doors[size_t(f)] == want) << "frame " << f;
+    }
+    // Drawer out from the left, every frame.
+    const auto drawer = run([&](auto s, auto i, int f) { sdl_cartoon_drawer_out2(s, i, REGION, f, 2); }, 7);
+    for (int f = 0; f <= 7; ++f) {
+        const int v = W - int(float(W) * (1 - float(f) / 7));
+        EXPECT_TRUE(drawer[size_t(f)] == expected({{W - v, 0, v, H, 8, 4}})) << "frame " << f;
+    }
+}
+
+// Every frame of push and pop against SDL_gfx's own scaling of the picture
+// (sdl_image_zoom) by z, placed at the centre of image_rect.
+TEST(TesliCartoon, PushAndPopFramesAreTheScaledPicture)
+{
+    for (int bpp : {32, 16}) {
+        for (auto [w, h, fps] : {std::tuple{10, 8, 4}, {37, 23, 7}, {30, 29, 60}}) {
+            SCOPED_TRACE(testing::Message() << bpp << " bits, " << w << " x " << h << ", F " << fps);
+            auto make = [bpp](int sw, int sh, Uint32 (*color)(int, int)) {
+                SDL_Surface *s32 = surface(sw, sh, color);
+                if (bpp == 32)
+                    return s32;
+                SDL_Surface *s16 = SDL_CreateRGBSurface(SDL_SWSURFACE, sw, sh, 16, 0xF800, 0x07E0, 0x001F, 0);
+                SDL_BlitSurface(s32, nullptr, s16, nullptr);
+                SDL_FreeSurface(s32);
+                return s16;
+            };
+            SDL_Surface *screen = make(SW, SH, background), *image = make(w, h, picture);
+            SDL_Surface *snapshot = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+            const SDL_Rect at = {3, 2, Uint16(w), Uint16(h)};
+            auto oracle = [&](float z) {
+                SDL_Surface *want = SDL_ConvertSurface(snapshot, snapshot->format, SDL_SWSURFACE);
+                if (z > 0) {
+                    SDL_Surface *scaled = sdl_image_zoom(image, z);
+                    SDL_Rect to = {Sint16(at.x + (1 - z) * at.w * 0.5), Sint16(at.y + (1 - z) * at.h * 0.5), 0, 0};
+                    SDL_BlitSurface(scaled, nullptr, want, &to);
+                    SDL_FreeSurface(scaled);
+                }
+                std::vector<Uint32> p = pixels_any(want);
+                SDL_FreeSurface(want);
+                return p;
+            };
+            for (bool push : {true, false}) {
+                frames.clear();
+                any_frames.clear();
+                SDL_BlitSurface(snapshot, nullptr, screen, nullptr);
+                (push ? sdl_cartoon_push_page2 : sdl_cartoon_pop_page2)(screen, image, at, fps);
+                ASSERT_EQ(any_frames.size(), size_t(fps + 2));
+                for (int f = 0; f <= fps; ++f) {
+                    const float t = float(f) / float(fps);
+                    EXPECT_TRUE(any_frames[size_t(f)] == oracle(push ? 1 - t : t)) << (push ? "push" : "pop") << ", frame " << f;
+                }
+            }
+            SDL_FreeSurface(snapshot);
+            SDL_FreeSurface(image);
+            SDL_FreeSurface(screen);
+        }
+    }
+}
+
+TEST(TesliCartoon, PacedFramesLastTheirShareOfASecond)
+{
+    for (int fps : {20, 7, 1}) {
+        SCOPED_TRACE(fps);
+        const Uint32 start = fake_now;
+        run([](auto s, auto i, int f) { sdl_cartoon_drawer_in(s, i, REGION, f, 1); }, fps);
+        // Each of the F + 1 frames: 1000 / F ms, the 3 ms of its flip included.
+        EXPECT_EQ(fake_now - start, Uint32((fps + 1) * (1000 / fps) + 3));
+        EXPECT_EQ(delays, std::vector<Uint32>(size_t(fps + 1), Uint32(1000 / fps - 3)));
+        run([](auto s, auto i, int f) { sdl_cartoon_drawer_in2(s, i, REGION, f, 1); }, fps);
+        EXPECT_TRUE(delays.empty()) << "the unpaced form never waits";
+    }
+}
+
+TEST(TesliTimer, PausedTimeDoesNotCount)
+{
+    sdl_timer_t *t = sdl_create_timer();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(sdl_timer_get_ticks(t), 0);
+    fake_now = 1000;
+    sdl_start_timer(t);
+    fake_now = 1500;
+    sdl_pause_timer(t);
+    fake_now = 4000;
+    EXPECT_EQ(sdl_timer_get_ticks(t), 500);
+    sdl_timer_unpause(t);
+    fake_now = 4200;
+    EXPECT_EQ(sdl_timer_get_ticks(t), 700);
+    EXPECT_EQ(sdl_timer_is_started(t), 1);
+    EXPECT_EQ(sdl_timer_is_paused(t), 0);
+    sdl_stop_timer(t);
+    EXPECT_EQ(sdl_timer_is_paused(t), 1);
+    EXPECT_EQ(sdl_timer_get_ticks(t), 0);
+    // Unpausing a stopped timer leaves it stopped.
+    sdl_timer_unpause(t);
+    EXPECT_EQ(sdl_timer_get_ticks(t), 0);
+    sdl_free_timer(t);
+}
