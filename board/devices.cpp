@@ -12,6 +12,7 @@ extern const BoardDevice board_framebuffer_device;
 extern const BoardDevice board_capture_device;
 extern const BoardDevice board_mtdblock_device;
 extern const BoardDevice board_alt_switch_device;
+extern const BoardDevice board_tuner_device;
 extern const BoardDevice board_card_device;
 extern const BoardDevice board_nand_device;
 
@@ -22,6 +23,7 @@ const BoardDevice *const board_devices[] = {
     &board_capture_device,
     &board_mtdblock_device,
     &board_alt_switch_device,
+    &board_tuner_device,
     &board_card_device,
     &board_nand_device,
     nullptr,

@@ -132,6 +132,14 @@ void IdleRule::on_pass(unsigned now)
         backlight_close();
 }
 
+unsigned IdleRule::wait_deadline(unsigned deadline) const
+{
+    unsigned dim_at = bklight_time + 1;
+    if (delay_time > 0 && backlight_dimmed() == 0 && int(dim_at - deadline) < 0)
+        return dim_at;
+    return deadline;
+}
+
 int start_flush_screen()
 {
     write_proc_int(LCD_FLUSH_SWITCH, 1);

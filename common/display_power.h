@@ -48,6 +48,9 @@ struct IdleRule {
     bool on_key_down(unsigned now);
     // On every pass of the loop, with or without an event.
     void on_pass(unsigned now);
+    // Until when a loop may wait for its next event: `deadline`, or sooner
+    // the tick at which on_pass dims a lit screen.
+    unsigned wait_deadline(unsigned deadline) const;
 };
 
 // The kernel's LCD flush switch.

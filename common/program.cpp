@@ -22,7 +22,7 @@ constexpr ProgramPolicy POLICIES[] = {
     {PROGRAM_NONE,        Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, N,  PLAYER_TABLES, N},
     {PROGRAM_TUNOVA,      Y, N, N, N,  0,   N,       N,   PLAIN, 22050, N,  PLAYER_TABLES, Y},
     {PROGRAM_TUNOVA_SET,  Y, Y, N, Y,  1,   Y,       Y,   PLAIN, 22050, N,  "./table/",    N},
-    {PROGRAM_FM_RADIO,    Y, Y, N, Y,  1,   N,       N,   TRACE, 22050, N,  nullptr,       N},
+    {PROGRAM_FM_RADIO,    Y, Y, N, Y,  1,   N,       N,   TRACE, 22050, N,  nullptr,       N, Y},
     {PROGRAM_FM_SETTINGS, Y, Y, N, Y,  1,   Y,       Y,   PLAIN, 22050, N,  nullptr,       N},
     {PROGRAM_VIDSET,      N, Y, Y, Y,  0,   N,       N,   PLAIN, 44100, N,  nullptr,       N},
     {PROGRAM_RECORDER,    Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, N,  nullptr,       N},

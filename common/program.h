@@ -55,6 +55,10 @@ struct ProgramPolicy {
     // Player attributes: a save stores the player's current volume step
     // rather than the one in the record.
     bool saves_current_volume;
+
+    // The radio: the program opens the tuner and keeps the station list
+    // (fm_radio); without it only the radio's attributes are kept.
+    bool owns_tuner = false;
 };
 
 // Names the running program and puts every module's process-wide state into

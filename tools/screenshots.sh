@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Remakes the README's screenshots (docs/tunova.png, docs/tunova_set.png,
-# docs/calc.png, docs/watcher.png, docs/watcher_countdown.png, the power
-# picture's framebuffer docs/pwrshow.png, docs/updater.png,
-# docs/updater_done.png, the library demo's docs/tesli_demo.png and
-# docs/tesli_demo_book.png, docs/vidset.png and docs/recorder.png) with the
-# end-to-end runs that take them, on a build (default build/host).
+# docs/fm_radio.png, docs/fm_settings.png, docs/calc.png, docs/watcher.png,
+# docs/watcher_countdown.png, the power picture's framebuffer
+# docs/pwrshow.png, docs/updater.png, docs/updater_done.png, the library
+# demo's docs/tesli_demo.png and docs/tesli_demo_book.png, docs/vidset.png and
+# docs/recorder.png) with the end-to-end runs that take them, on a build
+# (default build/host).
 #
 #   tools/screenshots.sh [BUILD_DIR]
 set -euo pipefail
@@ -20,7 +21,9 @@ bash tests/e2e/updater.sh "$build" update
 bash tests/e2e/tesli_demo.sh "$build"
 bash tests/e2e/vidset.sh "$build"
 bash tests/e2e/recorder.sh "$build"
+bash tests/e2e/radio.sh "$build" search
+bash tests/e2e/radio.sh "$build" settings
 mkdir -p docs
-shots=(tunova tunova_set calc watcher watcher_countdown pwrshow updater updater_done tesli_demo tesli_demo_book vidset recorder)
+shots=(tunova tunova_set fm_radio fm_settings calc watcher watcher_countdown pwrshow updater updater_done tesli_demo tesli_demo_book vidset recorder)
 for shot in "${shots[@]}"; do cp "$build/e2e/$shot.png" docs/; done
 echo "docs/ remade: ${shots[*]/%/.png}"

@@ -56,6 +56,9 @@ player_tables=(table/{big5_unicode,unicode_big5,gb18030_unicode,unicode_gb18030}
 player_pictures=(res/{zhuangshi,AudioSpeaker,bottommp3,circle,play,pause,stop,pdp,pdu,charge_b,batzero_b,batfull_b}.png
                  res/{AudioAllCycle,shunxu,AudioRadomPly,AudioSingleCycle,danqu,list_bottom,rev}.png)
 
+radio_pictures=(resource/fm/{list_bottom,rev,batzero_b,batfull_b,charge_b,AudioSpeaker,fm_big,select_tiao}.png
+                resource/fm/{select_kuang,select_kuang2,point,0,1,2,3,4,5,6,7,8,9,sub_bk,sub_item,hp_note_bk}.png)
+
 #       name        folder                      files it reads from there
 program usbwatch    usr/bin
 program pwrshow     usr/bin
@@ -68,6 +71,8 @@ program flashput    usr/bin
 program watcher     usr/local/apps/watcher
 program calc        usr/local/apps/calc        calc.bmp font10x16.bmp
 program watcher_countdown usr/local/apps/watcher
+program fm_radio    usr/local/apps/fm           "${radio_pictures[@]}"
+program fm_settings usr/local/apps/fm_settings
 for name in $built; do fail "$name has no place in the table of programs"; done
 
 # The document reader (outside the suite) runs from its bin/ folder and opens

@@ -351,3 +351,28 @@ TEST(CpuClock, RequestsAreClampedAndRepeatsSkipped)
     captured_stdout([] { set_cpu_freq(300); });
     EXPECT_EQ(board.read(CPU_SPEED), record("300000"));
 }
+
+TEST(IdleRule, AWaitEndsAtItsDeadlineOrWhenALitScreenIsDueToDim)
+{
+    struct Case {
+        int delay_ms;
+        bool dimmed;
+        unsigned bklight_time, deadline, expected;
+    } cases[] = {
+        {5000, false, 6000, 9000, 6001},              // dimming comes first
+        {5000, false, 6000, 4000, 4000},              // the deadline comes first
+        {0, false, 6000, 9000, 9000},                 // never dims
+        {5000, true, 6000, 9000, 9000},               // dark already
+        {5000, false, 0xFFFFFFF0u, 20, 0xFFFFFFF1u},  // across the wrap of the tick count
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bklight_time);
+        TestBoard board;
+        program_select(PROGRAM_FM_RADIO);
+        brightness_dimmed = c.dimmed ? 1 : 0;
+        IdleRule idle;
+        idle.delay_time = c.delay_ms;
+        idle.bklight_time = c.bklight_time;
+        EXPECT_EQ(idle.wait_deadline(c.deadline), c.expected);
+    }
+}

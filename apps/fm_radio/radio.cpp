@@ -1,0 +1,376 @@
+// The radio's start, its key loops and its end.
+#include "radio.h"
+
+#include "battery_volume.h"
+#include "display_power.h"
+#include "event_poll.h"
+#include "list_menu.h"
+#include "program.h"
+#include "radio_pages.h"
+#include "settings.h"
+#include "sound_screen.h"
+#include "station_search.h"
+#include "station_store.h"
+#include "tuner.h"
+
+#include <cstdio>
+
+int adjust_mode = 0;
+int adjust_digit = 0;
+IdleRule fm_idle;
+Uint32 check_bat_time = 0;
+
+namespace {
+
+constexpr int MAIN_ROWS = 3;
+constexpr Uint32 NOTE_MS = 1000;
+// How often a loop that watches the headphones looks at them while no key
+// comes: a pulled plug silences the radio within this time.
+constexpr Uint32 HEADPHONE_WATCH_MS = 100;
+
+const char *sys_background_dir = nullptr;
+
+void reset_state()
+{
+    menu_focus = adjust_mode = adjust_digit = 0;
+    menu_cur = menu_top = menu_count = 0;
+    fm_idle = IdleRule();
+    check_bat_time = 0;
+    radio_active = 0;
+    search_done = 0;
+}
+
+void show_note()
+{
+    fm_draw_hp_note();
+    SDL_Delay(NOTE_MS);
+}
+
+// Switches the tuner's audio on and runs the listening page.
+void listen()
+{
+    sys_set_fm_mute(1);
+    fm_draw_listen_page(cur_freq);
+    fm_listen_loop();
+}
+
+void listen_item()
+{
+    if (get_hp_state() != 1) {
+        show_note();
+        return;
+    }
+    if (fmProcListenRadio() == 1) {
+        listen();
+        return;
+    }
+    // No station in the band: build the list first, then play its first.
+    fm_search_menu();
+    if (search_done.load() == 1 && fmProcListenRadio() == 1)
+        listen();
+    search_done = 0;
+}
+
+void update_list_item()
+{
+    if (get_hp_state() != 1) {
+        show_note();
+        return;
+    }
+    fm_search_menu();
+    search_done = 0;
+}
+
+// The per-station menu of the station list; its loop returns when it closes.
+void station_menu()
+{
+    int option = 0;
+    fm_draw_station_menu(option);
+    RadioLoop loop([&] { fm_draw_station_menu(option); }, false, false);
+    for (;;) {
+        int key = loop.next_key();
+        switch (key) {
+        case SDLK_DOWN:
+        case SDLK_UP:
+            option = 1 - option;
+            fm_draw_station_menu(option);
+            break;
+        case SDLK_LALT:
+        case KEY_QUIT:
+            return;
+        case SDLK_LCTRL:
+            if (option == 0) {
+                if (get_hp_state() != 1) {
+                    show_note();
+                    break;
+                }
+                fmListenRadio(list_slot_of_row[menu_cur]);
+                listen();
+                return;
+            }
+            printf("----------count--------- = %d\n", menu_count);
+            if (menu_count < 2) {
+                puts("this is no list ,count is NULL!");
+                pstFmAttr->cur_index = -1;
+            }
+            pstInternalFmList[list_slot_of_row[menu_cur]].freq = 0;
+            if (menu_cur == menu_count - 1)
+                SetCurIndex(menu_count - 2);
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+RadioLoop::RadioLoop(std::function<void()> redraw, bool listening, bool watch_headphones)
+    : redraw_(std::move(redraw)), listening_(listening), watch_headphones_(watch_headphones)
+{
+}
+
+int RadioLoop::next_key()
+{
+    // The wait ends with a key, at the next battery tick, when the screen is
+    // due to dim, or when the headphones are to be looked at again.
+    Uint32 deadline = fm_idle.wait_deadline(check_bat_time + 1);
+    if (watch_headphones_ && tick_reached(deadline, SDL_GetTicks() + HEADPHONE_WATCH_MS))
+        deadline = SDL_GetTicks() + HEADPHONE_WATCH_MS;
+    SDL_Event event;
+    int key = KEY_NONE;
+    if (poll_event_until(&event, deadline)) {
+        if (event.type == SDL_QUIT)
+            return KEY_QUIT;
+        if (event.type == SDL_KEYDOWN) {
+            Uint32 now = SDL_GetTicks();
+            if (!listening_) {
+                set_cpu_freq(144);
+                check_bat_time = now + BATTERY_TICK_MS;
+            }
+            // A key on a dark screen only lights it; this pass ends here.
+            if (fm_idle.on_key_down(now))
+                return KEY_NONE;
+            key = event.key.keysym.sym;
+        }
+    }
+    periodic();
+    return key;
+}
+
+void RadioLoop::periodic()
+{
+    Uint32 now = SDL_GetTicks();
+    fm_idle.on_pass(now);
+    if (now > check_bat_time) {
+        bat_value = GetBatteryVal();
+        redraw_();
+        check_bat_time = now + BATTERY_TICK_MS;
+        if (!listening_)
+            set_cpu_freq(144);
+    }
+    if (!watch_headphones_)
+        return;
+    int h = get_hp_state();
+    if (h == 0 && hp_last_ != 0) {
+        radio_set_volume(0);
+        show_note();
+    } else if (h == 1 && hp_last_ != 1) {
+        radio_set_volume(fmGetVolume());
+    }
+    hp_last_ = h;
+}
+
+void fm_main_loop()
+{
+    RadioLoop loop([] { fm_draw_main_menu(menu_focus); }, false, true);
+    for (;;) {
+        int key = loop.next_key();
+        switch (key) {
+        case SDLK_DOWN:
+            menu_focus = (menu_focus + 1) % MAIN_ROWS;
+            fm_draw_main_menu(menu_focus);
+            break;
+        case SDLK_UP:
+            menu_focus = (menu_focus + MAIN_ROWS - 1) % MAIN_ROWS;
+            fm_draw_main_menu(menu_focus);
+            break;
+        case SDLK_LCTRL:
+            if (menu_focus == 0) {
+                listen_item();
+            } else if (menu_focus == 1) {
+                SetCurIndex(0);
+                SetTopIndex(0);
+                fm_draw_station_list();
+                fm_station_list_loop();
+            } else {
+                update_list_item();
+            }
+            fm_draw_main_menu(menu_focus);
+            break;
+        case SDLK_LALT:
+        case KEY_QUIT:
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+void fm_station_list_loop()
+{
+    RadioLoop loop(fm_draw_station_list, false, false);
+    for (;;) {
+        int key = loop.next_key();
+        if (key == KEY_QUIT)
+            return;
+        if (key == KEY_NONE)
+            continue;
+        if (menu_count == 0)
+            return;  // the empty list: any key goes back
+        switch (key) {
+        case SDLK_DOWN:
+            AddMenuIndex();
+            fm_draw_station_list();
+            break;
+        case SDLK_UP:
+            ReduceMenuIndex();
+            fm_draw_station_list();
+            break;
+        case SDLK_LALT:
+            return;
+        case SDLK_LCTRL:
+            station_menu();
+            fm_draw_station_list();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void fm_listen_loop()
+{
+    adjust_mode = 0;
+    bool few = fmGetChannelNum() < 2;
+    SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
+    set_cpu_freq(144);
+    RadioLoop loop([] { fm_draw_listen_page(cur_freq); }, true, true);
+    for (;;) {
+        int key = loop.next_key();
+        bool adjusting = adjust_mode == 1;
+        switch (key) {
+        case SDLK_UP:
+            if (adjusting)
+                fmSetFreq(fm_freq_step(cur_freq, adjust_digit, false));
+            else
+                fmVolumeAdd();
+            break;
+        case SDLK_DOWN:
+            if (adjusting)
+                fmSetFreq(fm_freq_step(cur_freq, adjust_digit, true));
+            else
+                fmVolumeSub();
+            break;
+        case SDLK_RIGHT:
+            if (adjusting)
+                adjust_digit = (adjust_digit + 1) % 3;
+            else if (!few)
+                fmChannelNext();
+            break;
+        case SDLK_LEFT:
+            if (adjusting)
+                adjust_digit = (adjust_digit + 2) % 3;
+            else if (!few)
+                fmChannelPrev();
+            break;
+        case SDLK_LCTRL:
+            if (adjusting) {
+                adjust_mode = 0;
+                fmInternalFmListSet(nFmListCurIndex, cur_freq);
+            } else {
+                adjust_mode = 1;
+            }
+            break;
+        case SDLK_LALT:
+            set_cpu_freq(144);
+            adjust_digit = 0;
+            adjust_mode = 0;
+            return;
+        case KEY_QUIT:
+            return;
+        default:
+            continue;
+        }
+        fm_draw_listen_page(cur_freq);
+    }
+}
+
+int fm_radio_start()
+{
+    program_select(PROGRAM_FM_RADIO);
+    reset_state();
+    puts("welcome to fm function!");
+    radio_set_volume(0);
+    set_cpu_freq(432);
+
+    battery_init();
+    sys_init();
+    brightness_init();
+    bat_value = GetBatteryVal();
+    menu_focus = 0;
+    lang_value = get_sys_language();
+    sys_background_dir = get_sys_background_dir();
+    text_color = get_sys_text_color();
+    printf("sys dir = %s\n", sys_background_dir);
+
+    // Without the tuner there are no records to work on, and nothing to
+    // save: the radio cannot run.
+    if (fmInit() != 0) {
+        battery_deinit();
+        return 1;
+    }
+    fmReadEternalData();
+    fmSetFreqLimit();
+    fmSetChannelName();
+
+    if (sdlInit() != 0) {
+        puts("fm main menu init fail!");
+        sdlDeinit();
+        fmFini();
+        battery_deinit();
+        return 1;
+    }
+    fm_load_pictures();
+    fm_draw_main_menu(0);
+    start_flush_screen();
+    set_cpu_freq(144);
+
+    Uint32 now = SDL_GetTicks();
+    fm_idle.start(now);
+    check_bat_time = now + BATTERY_TICK_MS;
+    SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
+    return 0;
+}
+
+void fm_radio_end()
+{
+    audiosd_close();
+    stop_flush_screen();
+    battery_deinit();
+    fm_free_pictures();
+    fmWriteEternalData();
+    fmFini();
+    sdlDeinit();
+    puts("quit fm function!");
+}
+
+int fm_radio_main(int, char **)
+{
+    int status = fm_radio_start();
+    if (status != 0)
+        return status;
+    fm_main_loop();
+    fm_radio_end();
+    return 0;
+}

@@ -1,0 +1,260 @@
+#include "radio_settings.h"
+
+#include "battery_volume.h"
+#include "display_power.h"
+#include "event_poll.h"
+#include "list_menu.h"
+#include "program.h"
+#include "radio_pages.h"
+#include "settings.h"
+#include "sound_screen.h"
+#include "station_store.h"
+
+#include <SDL.h>
+#include <cstdio>
+
+namespace {
+
+const char *const SIGNAL_TITLE[5] = {"信号强度设置", "Signal strength setting", "設定信号強度",
+                                     "Intensidad de la se?al ajuste", "Уровень сигнала"};
+const char *const AREA_TITLE[5] = {"收听地区", "Listening Area", "リスニングエリア", "Escuchando la zona",
+                                   "Территория"};
+// By signal_level - 1: Low, Middle, High.
+const char *const LEVEL_TEXT[3][5] = {
+    {"低", "Low", "低", "Baja", "Низкий"},
+    {"中", "Middle", "で", "En", "Средний"},
+    {"高", "High", "高", "Alto", "Высокий"},
+};
+// By area - 1: America, Europe, China, Japan.
+const char *const AREA_TEXT[4][5] = {
+    {"美国", "America", "アメリカ合衆国", "De los Estados Unidos", "Америка"},
+    {"欧洲", "Europe", "ヨーロッパ", "Europa", "Европа"},
+    {"中国", "China", "中国", "China", "Китай"},
+    {"日本", "Japan", "日本", "Japón", "Япония"},
+};
+
+constexpr int LEVEL_COUNT = 3, AREA_COUNT = 4;
+constexpr int VALUE_X = 410;
+
+int key_vol = 0;
+IdleRule idle;
+Uint32 check_bat_time = 0;
+
+enum { KEY_NONE = 0, KEY_QUIT = -1 };
+
+// One pass of a page's loop: the key to act on, KEY_NONE or KEY_QUIT. A key
+// switches the amplifier on for its click (when the launcher's volume lets
+// clicks be heard); the 3-second tick redraws the page and switches it off.
+template <class Redraw> int next_key(Redraw redraw)
+{
+    // The wait ends with a key, at the next battery tick or when the screen
+    // is due to dim.
+    SDL_Event event;
+    int key = KEY_NONE;
+    if (poll_event_until(&event, idle.wait_deadline(check_bat_time + 1))) {
+        if (event.type == SDL_QUIT)
+            return KEY_QUIT;
+        if (event.type == SDL_KEYDOWN) {
+            Uint32 now = SDL_GetTicks();
+            if (key_vol > 0) {
+                sys_set_vol(fm_volume);
+                check_bat_time = now + BATTERY_TICK_MS;
+            }
+            if (idle.on_key_down(now))
+                return KEY_NONE;
+            key = event.key.keysym.sym;
+        }
+    }
+    Uint32 now = SDL_GetTicks();
+    idle.on_pass(now);
+    if (now > check_bat_time) {
+        bat_value = GetBatteryVal();
+        redraw();
+        check_bat_time = now + BATTERY_TICK_MS;
+        sys_set_vol(0);
+    }
+    return key;
+}
+
+// The word for a stored value, none when it is outside the table.
+const char *word(const char *const table[][5], int count, int value)
+{
+    return value >= 1 && value <= count ? fm_text(table[value - 1]) : nullptr;
+}
+
+void draw_choices(const char *title, const char *const table[][5], int count, int row)
+{
+    fm_draw_menu_frame(row, title);
+    for (int i = 0; i < count; ++i)
+        fm_draw_menu_row(i, fm_text(table[i]));
+    sdlFlipScreen();
+}
+
+// A sub-page: the focused row when the choice is made, -1 when it is left.
+template <class Draw> int choose(int count, int stored, Draw draw)
+{
+    SetMenuCount(count);
+    SetCurIndex(stored - 1);
+    key_vol = get_sys_volume();
+    draw(GetCurIndex());
+    for (;;) {
+        switch (next_key([&] { draw(GetCurIndex()); })) {
+        case SDLK_UP:
+            sound_out(1);
+            ReduceMenuIndex();
+            draw(GetCurIndex());
+            break;
+        case SDLK_DOWN:
+            sound_out(1);
+            AddMenuIndex();
+            draw(GetCurIndex());
+            break;
+        case SDLK_LCTRL:
+            sound_out(2);
+            return GetCurIndex();
+        case SDLK_LALT:
+            sound_out(3);
+            return -1;
+        case KEY_QUIT:
+            return -1;
+        default:
+            break;
+        }
+    }
+}
+
+void reset_state()
+{
+    menu_focus = 0;
+    menu_cur = menu_top = menu_count = 0;
+    key_vol = 0;
+    idle = IdleRule();
+    check_bat_time = 0;
+}
+
+}  // namespace
+
+void fmVolumeInit()
+{
+    fm_volume = get_sys_volume() / 3;
+    if (fm_volume > 30)
+        fm_volume = 30;
+    printf("sys vol is %d\n", fm_volume);
+    sys_set_vol(fm_volume);
+}
+
+void fm_settings_draw_main(int focus)
+{
+    fm_draw_menu_frame(focus, fm_text(radio_title_text));
+    fm_draw_menu_row(0, fm_text(SIGNAL_TITLE));
+    fm_draw_menu_row(1, fm_text(AREA_TITLE));
+    if (const char *level = word(LEVEL_TEXT, LEVEL_COUNT, pstFmAttr->signal_level))
+        sdlDrawText(VALUE_X, MENU_ROW_HEIGHT, level, text_color);
+    if (const char *area = word(AREA_TEXT, AREA_COUNT, pstFmAttr->area))
+        sdlDrawText(VALUE_X, 2 * MENU_ROW_HEIGHT, area, text_color);
+    sdlFlipScreen();
+}
+
+void fm_settings_draw_threshold(int row) { draw_choices(fm_text(SIGNAL_TITLE), LEVEL_TEXT, LEVEL_COUNT, row); }
+
+void fm_settings_draw_area(int row) { draw_choices(fm_text(AREA_TITLE), AREA_TEXT, AREA_COUNT, row); }
+
+void fm_settings_threshold_page()
+{
+    int row = choose(LEVEL_COUNT, pstFmAttr->signal_level, fm_settings_draw_threshold);
+    if (row >= 0)
+        pstFmAttr->signal_level = row + 1;
+}
+
+void fm_settings_area_page()
+{
+    int row = choose(AREA_COUNT, pstFmAttr->area, fm_settings_draw_area);
+    if (row >= 0) {
+        pstFmAttr->area = row + 1;
+        fmSetFreqLimit();
+    }
+}
+
+void fm_settings_main_loop()
+{
+    for (;;) {
+        switch (next_key([] { fm_settings_draw_main(menu_focus); })) {
+        case SDLK_UP:
+        case SDLK_DOWN:
+            sound_out(1);
+            menu_focus = 1 - menu_focus;
+            fm_settings_draw_main(menu_focus);
+            break;
+        case SDLK_LCTRL:
+            sound_out(2);
+            if (menu_focus == 0)
+                fm_settings_threshold_page();
+            else
+                fm_settings_area_page();
+            key_vol = get_sys_volume();
+            fm_settings_draw_main(menu_focus);
+            break;
+        case SDLK_LALT:
+        case KEY_QUIT:
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+int fm_settings_main(int, char **)
+{
+    program_select(PROGRAM_FM_SETTINGS);
+    reset_state();
+    set_cpu_freq(432);
+    sys_set_vol(0);
+    puts("go to fm  setting!");
+
+    battery_init();
+    sys_init();
+    fmVolumeInit();
+    bat_value = GetBatteryVal();
+    brightness_init();
+    sound_init();
+    menu_focus = 0;
+    lang_value = get_sys_language();
+    text_color = get_sys_text_color();
+
+    // Without its record (no memory) there is nothing to show or store.
+    if (fmInit() != 0) {
+        sound_deinit();
+        battery_deinit();
+        return 1;
+    }
+    fmReadEternalData();
+
+    if (sdlInit() != 0) {
+        puts("fm main menu init fail!");
+        sdlDeinit();
+        sound_deinit();
+        battery_deinit();
+        fmFini();
+        return 1;
+    }
+    fm_load_menu_pictures(nullptr);
+    fm_settings_draw_main(menu_focus);
+    start_flush_screen();
+    set_cpu_freq(144);
+
+    key_vol = get_sys_volume();
+    Uint32 now = SDL_GetTicks();
+    idle.start(now);
+    check_bat_time = now + BATTERY_TICK_MS;
+    SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
+    fm_settings_main_loop();
+
+    stop_flush_screen();
+    sound_deinit();
+    battery_deinit();
+    sdlDeinit();
+    fmWriteEternalData();
+    fmFini();
+    fm_free_menu_pictures();
+    return 0;
+}

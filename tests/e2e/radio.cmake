@@ -1,0 +1,10 @@
+# The radio programs on a board under Xvfb (radio.sh); programs that run on
+# this machine only, so a cross build has none of them.
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
+foreach(scenario search settings)
+  add_test(NAME E2E.Radio.${scenario}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/radio.sh ${CMAKE_BINARY_DIR} ${scenario})
+  set_tests_properties(E2E.Radio.${scenario} PROPERTIES TIMEOUT 90 LABELS e2e)
+endforeach()
