@@ -121,20 +121,6 @@ uint32_t crc_bytes(const uint32_t *table, uint32_t crc, const unsigned char *p, 
     return crc;
 }
 
-bool write_all(int fd, const unsigned char *p, size_t n)
-{
-    while (n > 0) {
-        ssize_t w = kc_write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
 void store_le32(unsigned char out[4], uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -331,8 +317,8 @@ int save_replacing_file(const char *filename, const void *content, size_t size, 
     int fd = kc_open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return -1;
-    bool written = write_all(fd, static_cast<const unsigned char *>(content), size) &&
-                   write_all(fd, static_cast<const unsigned char *>(tail), tail_size) && kc_fsync(fd) == 0;
+    bool written = write_all(fd, content, size) &&
+                   write_all(fd, tail, tail_size) && kc_fsync(fd) == 0;
     if (kc_close(fd) != 0 || !written || kc_rename(temporary.c_str(), target.c_str()) != 0) {
         kc_unlink(temporary.c_str());
         return -2;

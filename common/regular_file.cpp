@@ -50,6 +50,23 @@ ssize_t read_up_to(int fd, void *buf, size_t size)
     return ssize_t(got);
 }
 
+bool write_all(int fd, const void *buf, size_t size, size_t *written)
+{
+    const char *p = static_cast<const char *>(buf);
+    while (size > 0) {
+        ssize_t w = kc_write(fd, p, size);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        size -= size_t(w);
+        if (written)
+            *written += size_t(w);
+    }
+    return true;
+}
+
 long read_regular_fd(int fd, char **data, size_t limit)
 {
     *data = nullptr;

@@ -26,6 +26,10 @@ FILE *fopen_regular_file(const char *path, const char *mode = "rb");
 // Reads up to `size` bytes, as many as there are: the count, or -1 after a
 // read error.
 ssize_t read_up_to(int fd, void *buf, size_t size);
+// Writes all `size` bytes through kc_write, again after EINTR and after a
+// short write. False when a write fails or writes nothing; *written, when
+// given, grows by the bytes that did reach the file, also on failure.
+bool write_all(int fd, const void *buf, size_t size, size_t *written = nullptr);
 
 enum {
     READ_FILE_NONE = -1,       // missing, not a regular file, or unreadable

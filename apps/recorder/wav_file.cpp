@@ -1,6 +1,7 @@
 #include "wav_file.h"
 
 #include "kernel_controls.h"
+#include "regular_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,22 +25,6 @@ void put32(unsigned char *p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         p[i] = uint8_t(v >> (8 * i));
-}
-
-bool write_all(int fd, const unsigned char *p, size_t n, uint32_t *written = nullptr)
-{
-    while (n > 0) {
-        ssize_t w = kc_write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= size_t(w);
-        if (written)
-            *written += uint32_t(w);
-    }
-    return true;
 }
 
 std::string folder_of(const char *path)
@@ -89,7 +74,10 @@ int wav_create(WavFile *wav, const char *path)
 
 bool wav_append(WavFile *wav, const void *samples, size_t size)
 {
-    return write_all(wav->fd, static_cast<const unsigned char *>(samples), size, &wav->data_bytes);
+    size_t written = 0;
+    bool whole = write_all(wav->fd, samples, size, &written);
+    wav->data_bytes += uint32_t(written);
+    return whole;
 }
 
 int wav_finish(WavFile *wav, const char *path)
