@@ -10,6 +10,7 @@
 //    thread draws for every channel, with the flip that shows it.
 // Goals on the host: idle below 0.3% of a core, as the music player's, and
 // the search's own cost under 1 ms per channel.
+#include "bench_support.h"
 #include "crc.h"
 #include "kernel_controls.h"
 #include "radio.h"
@@ -42,7 +43,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::string BOARD = BENCH_FM_DIR "/board";
-const char *const LCD_FLUSH = "/proc/jz/lcd_flush";
 
 void bench_press(SDLKey key)
 {
@@ -55,18 +55,9 @@ void bench_press(SDLKey key)
     }
 }
 
-void die(const std::string &what)
-{
-    fprintf(stderr, "bench_fm: %s\n", what.c_str());
-    exit(1);
-}
-
 void lay_out_board()
 {
-    std::string cmd = "'" BENCH_SOURCE_DIR "/board/make-board' '" + BOARD + "' --build '" BENCH_BUILD_DIR
-                      "' > '" BENCH_FM_DIR "/make-board.log' 2>&1";
-    if (system(cmd.c_str()) != 0)
-        die("make-board failed, see " BENCH_FM_DIR "/make-board.log");
+    make_board(BOARD, BENCH_FM_DIR);
     // One station, so that "Listen radio" plays at once.
     std::vector<unsigned char> list(FM_LIST_SIZE, 0);
     list[0] = 87500 & 0xFF;
@@ -74,25 +65,6 @@ void lay_out_board()
     list[2] = (87500 >> 16) & 0xFF;
     if (save_sealed_file(FM_LIST_FILE, list.data(), list.size()) != 0)
         die("cannot write the station list");
-}
-
-void write_flush_switch(int value)
-{
-    FILE *f = kc_fopen(LCD_FLUSH, "w");
-    if (!f)
-        die("cannot write the flush switch");
-    fprintf(f, "%d", value);
-    fclose(f);
-}
-
-bool flush_switch_on()
-{
-    FILE *f = kc_fopen(LCD_FLUSH, "r");
-    if (!f)
-        return false;
-    int c = fgetc(f);
-    fclose(f);
-    return c == '1';
 }
 
 enum class Program { RADIO, SETTINGS, BARE_WAIT };
@@ -143,12 +115,7 @@ struct Child {
             die("fork failed");
         if (pid > 0)
             return;
-        int log = open(BENCH_FM_DIR "/programs.log", O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (log >= 0) {
-            dup2(log, 1);
-            dup2(log, 2);
-            close(log);
-        }
+        log_output_to(BENCH_FM_DIR "/programs.log");
         if (loop.program == Program::BARE_WAIT)
             _exit(bare_wait());
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -183,8 +150,7 @@ struct Child {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         pid = -1;
-        return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-               double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+        return cpu_seconds(use);
     }
 };
 
@@ -285,12 +251,7 @@ BENCHMARK(BM_FmSearchOwnCostPerChannel)->Iterations(1)->Unit(benchmark::kSecond)
 
 int main(int argc, char **argv)
 {
-    setenv("VX31_BOARD", BOARD.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    benchmark::Initialize(&argc, argv);
-    lay_out_board();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_on_board(argc, argv, BOARD, lay_out_board);
 }

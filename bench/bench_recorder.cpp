@@ -10,6 +10,7 @@
 // leaves at once (start-up and shut-down). Goal: no block lost or repeated,
 // and a recording under 1% of a core on the host (it wakes for each block of
 // 4096 bytes, 43 times a second, and redraws once a second).
+#include "bench_support.h"
 #include "board.h"
 #include "event_poll.h"
 #include "player.h"
@@ -43,12 +44,6 @@ constexpr int SECONDS = 60;
 constexpr size_t BLOCK = 4096;
 constexpr uint32_t SOURCE_FRAMES = 1000003;  // looped; no whole number of blocks
 
-void die(const std::string &what)
-{
-    fprintf(stderr, "bench_recorder: %s\n", what.c_str());
-    exit(1);
-}
-
 std::string source()
 {
     std::string s(size_t(SOURCE_FRAMES) * 4, '\0');
@@ -59,10 +54,7 @@ std::string source()
 
 void lay_out_board()
 {
-    std::string cmd = "'" BENCH_SOURCE_DIR "/board/make-board' '" + BOARD + "' --build '" BENCH_BUILD_DIR
-                      "' > '" BENCH_RECORDER_DIR "/make-board.log' 2>&1";
-    if (system(cmd.c_str()) != 0)
-        die("make-board failed, see " BENCH_RECORDER_DIR "/make-board.log");
+    make_board(BOARD, BENCH_RECORDER_DIR);
     std::ofstream(BOARD + "/board/counting.raw", std::ios::binary) << source();
     std::ofstream(BOARD + "/board/dsp") << "source=/board/counting.raw\nspeed=1\n";
     mkdir(NO_ENGINE_PATH.c_str(), 0755);
@@ -112,9 +104,7 @@ template <class Fn> std::pair<double, double> in_child(const std::string &folder
     struct rusage use = {};
     if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         die("a child run failed; see " BENCH_RECORDER_DIR "/child.log");
-    double cpu = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-                 double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-    return {cpu, std::chrono::duration<double>(Clock::now() - from).count()};
+    return {cpu_seconds(use), std::chrono::duration<double>(Clock::now() - from).count()};
 }
 
 // The recorder: one recording of `seconds` (0: stopped at once), then leave.
@@ -208,10 +198,5 @@ BENCHMARK(BM_MusicPlayerIdleCpu20s)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
-    setenv("VX31_BOARD", BOARD.c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    lay_out_board();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_on_board(argc, argv, BOARD, lay_out_board);
 }

@@ -15,6 +15,7 @@
 // Goals on the host: first frame within 150 ms, a redraw within 2 ms, idle
 // below 0.3% of a core and at most 25 wake-ups a second, a key shown within
 // 20 ms.
+#include "bench_support.h"
 #include "engine_bridge.h"
 #include "event_poll.h"
 #include "kernel_controls.h"
@@ -54,23 +55,13 @@ const std::string TUNOVA_DIR = BOARD + "/usr/local/apps/tunova";
 // A PATH without mplayer: the player runs without an engine.
 const std::string NO_ENGINE_PATH = BENCH_TUNOVA_DIR "/no-engine";
 const char *const TRACK = "/mnt/sd/music/Morning Walk.ogg";
-const char *const LCD_FLUSH = "/proc/jz/lcd_flush";
 const char *const PEER_FLAG = "--bare-sdl-first-frame";
 // This benchmark's own binary, which also plays the bare SDL peer.
 char self_path[4096];
 
-void die(const std::string &what)
-{
-    fprintf(stderr, "bench_tunova: %s\n", what.c_str());
-    exit(1);
-}
-
 void lay_out_board()
 {
-    std::string cmd = "'" BENCH_SOURCE_DIR "/board/make-board' '" + BOARD + "' --build '" BENCH_BUILD_DIR
-                      "' > '" BENCH_TUNOVA_DIR "/make-board.log' 2>&1";
-    if (system(cmd.c_str()) != 0)
-        die("make-board failed, see " BENCH_TUNOVA_DIR "/make-board.log");
+    make_board(BOARD, BENCH_TUNOVA_DIR);
     // No sound: the engine plays into the null output at the music's pace.
     FILE *f = fopen((BOARD + "/board/mplayer/config").c_str(), "w");
     if (!f)
@@ -78,25 +69,6 @@ void lay_out_board()
     fputs("ao=null\n", f);
     fclose(f);
     mkdir(NO_ENGINE_PATH.c_str(), 0755);
-}
-
-void write_flush_switch(int value)
-{
-    FILE *f = kc_fopen(LCD_FLUSH, "w");
-    if (!f)
-        die("cannot write the flush switch");
-    fprintf(f, "%d", value);
-    fclose(f);
-}
-
-bool flush_switch_on()
-{
-    FILE *f = kc_fopen(LCD_FLUSH, "r");
-    if (!f)
-        return false;
-    int c = fgetc(f);
-    fclose(f);
-    return c == '1';
 }
 
 enum class Run { PLAYER, PLAYER_AND_ENGINE, BARE_SDL };
@@ -156,12 +128,7 @@ struct Child {
             return;
         if (chdir(TUNOVA_DIR.c_str()) != 0)
             _exit(127);
-        int log = open(BENCH_TUNOVA_DIR "/tunova.log", O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (log >= 0) {
-            dup2(log, 1);
-            dup2(log, 2);
-            close(log);
-        }
+        log_output_to(BENCH_TUNOVA_DIR "/tunova.log");
         setenv("SDL_VIDEODRIVER", video == Video::X11 ? "x11" : "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (video == Video::X11)
@@ -206,9 +173,7 @@ struct Child {
         while (wait4(pid, &status, 0, &use) < 0 && errno == EINTR) {
         }
         pid = -1;
-        return {double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-                    double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6,
-                use.ru_nvcsw + use.ru_nivcsw};
+        return {cpu_seconds(use), use.ru_nvcsw + use.ru_nivcsw};
     }
 };
 
@@ -411,10 +376,5 @@ int main(int argc, char **argv)
         return bare_sdl_first_frame();
     if (!realpath(argv[0], self_path))
         die("cannot resolve the benchmark's own path");
-    setenv("VX31_BOARD", BOARD.c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    lay_out_board();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_on_board(argc, argv, BOARD, lay_out_board);
 }
