@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <functional>
 
 // The folder of the radio's pictures.
 extern const char *const FM_RESOURCE_DIR;  // "/usr/local/apps/fm/resource/fm/"
@@ -48,3 +49,6 @@ void fm_draw_menu_frame(int focus_row, const char *title);
 // A row's text at x 0, row 0 being the first under the title.
 void fm_draw_menu_row(int row, const char *text);
 void fm_draw_battery();
+// The battery tick of a page's loop: once `now` is past `due`, bat_value is
+// read again, `redraw` shows it and `due` moves a tick on. True on a tick.
+bool fm_battery_tick(Uint32 now, Uint32 &due, const std::function<void()> &redraw);

@@ -162,13 +162,8 @@ void RadioLoop::periodic()
 {
     Uint32 now = SDL_GetTicks();
     fm_idle.on_pass(now);
-    if (now > check_bat_time) {
-        bat_value = GetBatteryVal();
-        redraw_();
-        check_bat_time = now + BATTERY_TICK_MS;
-        if (!listening_)
-            set_cpu_freq(144);
-    }
+    if (fm_battery_tick(now, check_bat_time, redraw_) && !listening_)
+        set_cpu_freq(144);
     if (!watch_headphones_)
         return;
     int h = get_hp_state();

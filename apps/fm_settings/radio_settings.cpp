@@ -67,12 +67,8 @@ template <class Redraw> int next_key(Redraw redraw)
     }
     Uint32 now = SDL_GetTicks();
     idle.on_pass(now);
-    if (now > check_bat_time) {
-        bat_value = GetBatteryVal();
-        redraw();
-        check_bat_time = now + BATTERY_TICK_MS;
+    if (fm_battery_tick(now, check_bat_time, redraw))
         sys_set_vol(0);
-    }
     return key;
 }
 
