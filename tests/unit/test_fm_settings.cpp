@@ -3,6 +3,7 @@
 // messages, the amplifier and its screen.
 #include "battery_volume.h"
 #include "fm_files.h"
+#include "pictures.h"
 #include "program.h"
 #include "radio_pages.h"
 #include "radio_settings.h"
@@ -28,16 +29,6 @@ const char *const RES = "/usr/local/apps/fm/resource/fm/";
 
 // Opaque colours whose components are 0 or 255 survive the 16-bit screen.
 const SDL_Color WALL = {255, 0, 0, 0}, LIST = {0, 255, 0, 0}, BAR = {0, 0, 255, 0}, GAUGE = {0, 0, 0, 0};
-
-void put_picture(const TestBoard &board, const std::string &device_path, int w, int h, SDL_Color c)
-{
-    // Saved as BMP under the .png name: the loader goes by content.
-    board.write(device_path, "");
-    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, c.r, c.g, c.b));
-    ASSERT_EQ(SDL_SaveBMP(s, board.path(device_path).c_str()), 0);
-    SDL_FreeSurface(s);
-}
 
 // Font, plain-coloured pictures, the launcher's settings (white text, no
 // key sounds, so that each click prints its message) and the attributes

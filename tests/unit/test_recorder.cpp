@@ -4,6 +4,7 @@
 // byte (and through sox), the board's logs, the messages and the screen.
 #include "recorder.h"
 #include "board.h"
+#include "pictures.h"
 #include "sdl_events.h"
 #include "sound_screen.h"
 #include "special_files.h"
@@ -119,15 +120,6 @@ void expect_recording(const TestBoard &board, int number, uint32_t data_bytes)
     EXPECT_TRUE(file.compare(44, std::string::npos, looped_source(data_bytes)) == 0)
         << "the samples are not the microphone's, in order";
     EXPECT_NEAR(sox_seconds(board.path(record_path(number))), double(data_bytes) / SECOND, 1e-5);
-}
-
-void put_picture(const TestBoard &board, const std::string &device_path, int w, int h, SDL_Color c)
-{
-    board.write(device_path, "");
-    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, c.r, c.g, c.b));
-    ASSERT_EQ(SDL_SaveBMP(s, board.path(device_path).c_str()), 0);
-    SDL_FreeSurface(s);
 }
 
 // A board the recorder starts on: font, plain pictures in its folder, the

@@ -4,6 +4,7 @@
 #include "ap_attr.h"
 #include "crc.h"
 #include "music_settings.h"
+#include "pictures.h"
 #include "playlist.h"
 #include "program.h"
 #include "settings.h"
@@ -71,16 +72,6 @@ void launcher_settings(const TestBoard &board, const char *theme, const std::str
     std::string text = std::string("Theme = \"") + theme + "\"\n" + lines;
     board.write("/usr/etc/dmenu/dmenu.ini", text);
     board.write("/usr/etc/dmenu/crc_tmp.ini", le32(crc_of(text)));
-}
-
-void put_picture(const TestBoard &board, const char *device_path, int w, int h, SDL_Color c)
-{
-    // Saved as BMP under the .png name: the picture loader goes by content.
-    board.write(device_path, "");
-    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, c.r, c.g, c.b));
-    ASSERT_EQ(SDL_SaveBMP(s, board.path(device_path).c_str()), 0);
-    SDL_FreeSurface(s);
 }
 
 // A board the program can start on: font, pictures in plain colours, the

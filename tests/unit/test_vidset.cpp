@@ -4,6 +4,7 @@
 // page drawn here from the places the layout gives.
 #include "vidset.h"
 #include "board.h"
+#include "pictures.h"
 #include "sdl_events.h"
 #include "sound_screen.h"
 #include "special_files.h"
@@ -28,15 +29,6 @@ const char *const LCD_FLUSH = "/proc/jz/lcd_flush";
 // The page and the list in one colour (the list is drawn translucent over
 // the page), the focus bar in another.
 const SDL_Color LIST = {0, 0, 255, 0}, BAR = {255, 0, 0, 0};
-
-void put_picture(const TestBoard &board, const std::string &device_path, int w, int h, SDL_Color c)
-{
-    board.write(device_path, "");
-    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, c.r, c.g, c.b));
-    ASSERT_EQ(SDL_SaveBMP(s, board.path(device_path).c_str()), 0);
-    SDL_FreeSurface(s);
-}
 
 // A board vidset starts on: the font, plain pictures, the launcher's first
 // line naming `theme` (no checksum: vidset does not look at it), the
