@@ -9,10 +9,7 @@ drawn. One style throughout: flat shapes in a light ink and a warm amber
 accent, over translucent night-blue panels that keep texts readable on the
 launcher's wallpaper.
 """
-import os
-import sys
-
-from paint import (Canvas, arc, blur, circle, horizontal, outline, polygon, polyline, ring,
+from paint import (Canvas, arc, blur, circle, draw_named, horizontal, outline, polygon, polyline, ring,
                    rounded_box, segment, union, vertical)
 
 RES = "usr/local/apps/tunova/res"
@@ -234,16 +231,7 @@ PICTURES = {
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit("usage: draw_artwork.py OUTPUT_DIR [NAME...]")
-    out = os.path.join(sys.argv[1], RES)
-    names = sys.argv[2:] or list(PICTURES)
-    unknown = [n for n in names if n not in PICTURES]
-    if unknown:
-        sys.exit("draw_artwork.py: no picture named %s" % ", ".join(unknown))
-    os.makedirs(out, exist_ok=True)
-    for name in names:
-        PICTURES[name]().save_png(os.path.join(out, name))
+    draw_named("draw_artwork.py", RES, PICTURES)
 
 
 if __name__ == "__main__":

@@ -9,12 +9,9 @@ are drawn. The style is the music programs' (draw_artwork.py): light ink, a
 warm amber accent, translucent night-blue panels; the menu frame, focus bar,
 battery and speaker are theirs.
 """
-import os
-import sys
-
 import draw_artwork as music
 from draw_artwork import AMBER, AMBER_DEEP, LIGHT, NIGHT
-from paint import Canvas, blur, circle, horizontal, outline, polygon, ring, arc, rounded_box, segment, vertical
+from paint import Canvas, draw_named, blur, circle, horizontal, outline, polygon, ring, arc, rounded_box, segment, vertical
 
 RES = "usr/local/apps/fm/resource/fm"
 
@@ -173,16 +170,7 @@ for _d in range(10):
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit("usage: draw_radio_artwork.py OUTPUT_DIR [NAME...]")
-    out = os.path.join(sys.argv[1], RES)
-    names = sys.argv[2:] or list(PICTURES)
-    unknown = [n for n in names if n not in PICTURES]
-    if unknown:
-        sys.exit("draw_radio_artwork.py: no picture named %s" % ", ".join(unknown))
-    os.makedirs(out, exist_ok=True)
-    for name in names:
-        PICTURES[name]().save_png(os.path.join(out, name))
+    draw_named("draw_radio_artwork.py", RES, PICTURES)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ apply to pictures that have one).
 import os
 import sys
 
-from paint import Canvas, circle, outline, ring, rounded_box, segment, vertical, horizontal
+from paint import Canvas, circle, outline, ring, rounded_box, save_pictures, segment, vertical, horizontal
 
 RES = "usr/local/apps/update/resource"
 
@@ -87,10 +87,7 @@ PICTURES = {
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: draw_updater.py OUTPUT_DIR")
-    out = os.path.join(sys.argv[1], RES)
-    os.makedirs(out, exist_ok=True)
-    for name, draw in PICTURES.items():
-        draw().save_png(os.path.join(out, name))
+    save_pictures(PICTURES, os.path.join(sys.argv[1], RES))
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ import os
 import sys
 
 from draw_artwork import AMBER, AMBER_DEEP, LIGHT, NIGHT, list_bottom, rev
-from paint import Canvas, arc, blur, circle, outline, polygon, ring, rounded_box, segment, union, vertical
+from paint import Canvas, arc, blur, circle, outline, polygon, ring, rounded_box, save_pictures, segment, union, vertical
 
 VIDSET = "usr/local/apps/vidset/themes"
 RECORDER = "usr/local/apps/recorder/res"
@@ -176,10 +176,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit("usage: draw_vidset_recorder.py OUTPUT_DIR")
     for folder, pictures in PICTURES.items():
-        out = os.path.join(sys.argv[1], folder)
-        os.makedirs(out, exist_ok=True)
-        for name, draw in pictures.items():
-            draw().save_png(os.path.join(out, name))
+        save_pictures(pictures, os.path.join(sys.argv[1], folder))
 
 
 if __name__ == "__main__":

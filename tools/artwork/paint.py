@@ -8,7 +8,9 @@ composited with "over". Everything is plain Python arithmetic, so the same
 sources always give the same pixels.
 """
 import math
+import os
 import struct
+import sys
 import zlib
 
 
@@ -208,3 +210,23 @@ def save_bmp(canvas, path, background):
     info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
         f.write(header + info + bytes(rows))
+
+
+def save_pictures(pictures, out, names=None):
+    """Draws the pictures `names` (all by default) of `pictures`, a dict of
+    file name to drawing function, into the folder `out`."""
+    os.makedirs(out, exist_ok=True)
+    for name in names or list(pictures):
+        pictures[name]().save_png(os.path.join(out, name))
+
+
+def draw_named(script, res, pictures):
+    """The command line of a drawing script, OUTPUT_DIR [NAME...]: the named
+    pictures, or all of them, into OUTPUT_DIR/`res`."""
+    if len(sys.argv) < 2:
+        sys.exit("usage: %s OUTPUT_DIR [NAME...]" % script)
+    names = sys.argv[2:]
+    unknown = [n for n in names if n not in pictures]
+    if unknown:
+        sys.exit("%s: no picture named %s" % (script, ", ".join(unknown)))
+    save_pictures(pictures, os.path.join(sys.argv[1], res), names)
