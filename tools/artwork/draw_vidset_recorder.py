@@ -12,7 +12,7 @@ import math
 import os
 import sys
 
-from draw_artwork import AMBER, AMBER_DEEP, LIGHT, NIGHT, list_bottom, rev
+from draw_artwork import AMBER, AMBER_DEEP, LIGHT, NIGHT, circle_knob, list_bottom, rev
 from paint import Canvas, arc, blur, circle, outline, polygon, ring, rounded_box, save_pictures, segment, union, vertical
 
 VIDSET = "usr/local/apps/vidset/themes"
@@ -123,16 +123,6 @@ def pdp():
     return c
 
 
-def circle_knob():
-    """The knob, 22 x 36 at (105 + progress, 194): its centre (11, 18) lies
-    on the bar's middle row (212)."""
-    c = Canvas(22, 36)
-    c.paint(blur(circle(11, 19, 8), 3), NIGHT, 0.45)
-    c.paint(circle(11, 18, 7.5), LIGHT)
-    c.paint(circle(11, 18, 3.2), AMBER_DEEP)
-    return c
-
-
 def state_icon(shape):
     """A state icon, 24 x 36 at (80, 187): the glyph sits in rows 16..32,
     left of the bar and under the elapsed time."""
@@ -167,6 +157,8 @@ PICTURES = {
         "progress_background.png": progress_background,
         "play.png": play,
         "pause.png": pause,
+        # The player's knob, 22 x 36 at (105 + progress, 194): its centre
+        # (11, 18) lies on the bar's middle row (212).
         "circle.png": circle_knob,
     },
 }
