@@ -203,12 +203,17 @@ e2e_short_tracks() {  # DEVICE_DIR COUNT SECONDS
   done
 }
 
-# The 24 bytes of an attributes file in hex: five little-endian words and
-# their CRC-32 (reflected 0xEDB88320, initial value 0, no final inversion).
-e2e_attr_hex() {  # VOL EFFECT EQ PLAYMODE RESERVED
+# A sealed file in hex: VALUES packed by the struct FORMAT (a value starting
+# with "/" as its bytes, any other as a number), then their CRC-32 (reflected
+# 0xEDB88320, initial value 0, no final inversion), least significant byte
+# first.
+e2e_sealed_hex() {  # FORMAT VALUES...
   python3 - "$@" <<'PY'
-import struct, sys
-data = struct.pack("<5i", *map(int, sys.argv[1:6]))
+import os, struct, sys
+fmt, values = sys.argv[1], []
+for v in sys.argv[2:]:
+    values.append(os.fsencode(v) if v.startswith("/") else int(v))
+data = struct.pack(fmt, *values)
 crc = 0
 for b in data:
     crc ^= b
@@ -216,6 +221,11 @@ for b in data:
         crc = (crc >> 1) ^ (0xEDB88320 if crc & 1 else 0)
 print((data + struct.pack("<I", crc)).hex())
 PY
+}
+
+# The 24 bytes of an attributes file in hex: five little-endian words, sealed.
+e2e_attr_hex() {  # VOL EFFECT EQ PLAYMODE RESERVED
+  e2e_sealed_hex "<5i" "$@"
 }
 
 e2e_write_attr() {  # VOL EFFECT EQ PLAYMODE RESERVED

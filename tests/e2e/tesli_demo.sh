@@ -13,24 +13,6 @@ e2e_xvfb 480x800x24
 SHELF=480x680+0+60   # the list
 HINT=480x56+0+744    # the most recent book
 
-# A record in hex followed by its CRC-32 (reflected 0xEDB88320, initial 0,
-# no final inversion): python3 struct format and values.
-sealed_hex() {  # FORMAT VALUES...
-  python3 - "$@" <<'PY'
-import os, struct, sys
-fmt, values = sys.argv[1], []
-for v in sys.argv[2:]:
-    values.append(os.fsencode(v) if v.startswith("/") else int(v))
-data = struct.pack(fmt, *values)
-crc = 0
-for b in data:
-    crc ^= b
-    for _ in range(8):
-        crc = (crc >> 1) ^ (0xEDB88320 if crc & 1 else 0)
-print((data + struct.pack("<I", crc)).hex())
-PY
-}
-
 expect_file() {  # WHAT DEVICE_PATH HEX
   local got
   [ -f "$E2E_BOARD$2" ] || e2e_fail "$1: no $2"
@@ -48,7 +30,7 @@ bookmark_hex() {  # LAST_PAGE ZOOM COUNT PAGE0 TITLE
     units+=("$(printf '%d' "'$c")")
   done
   while [ ${#units[@]} -lt 640 ]; do units+=(0); done
-  sealed_hex "<6i5i5i5i640H" 1 "$2" 0 0 "$1" "$3" 100 -1 -1 -1 -1 0 -1 -1 -1 -1 "$4" -1 -1 -1 -1 "${units[@]}"
+  e2e_sealed_hex "<6i5i5i5i640H" 1 "$2" 0 0 "$1" "$3" 100 -1 -1 -1 -1 0 -1 -1 -1 -1 "$4" -1 -1 -1 -1 "${units[@]}"
 }
 
 recent_hex() {  # PATH...
@@ -56,7 +38,7 @@ recent_hex() {  # PATH...
   for p in "$@"; do args+=("$p"); done
   for ((p = $#; p < 5; p++)); do args+=(/); done
   # Unused slots are zero: "/" stands for them and is cleared below.
-  python3 - "$(sealed_hex "<i256s256s256s256s256s" "${args[@]}")" "$#" <<'PY'
+  python3 - "$(e2e_sealed_hex "<i256s256s256s256s256s" "${args[@]}")" "$#" <<'PY'
 import struct, sys
 data = bytearray(bytes.fromhex(sys.argv[1])[:-4])
 for i in range(int(sys.argv[2]), 5):
