@@ -46,7 +46,5 @@ e2e_expect_same "keypad" "$E2E_OUT/expected.png" "$E2E_OUT/sum.png" 320x240+0+0
 cp "$E2E_OUT/sum.png" "$E2E_BUILD/e2e/calc.png"
 
 e2e_key Escape
-status=0
-e2e_wait_exit 10 || status=$?
-[ "$status" -eq 0 ] || e2e_fail "calc ended with status $status"
+e2e_expect_clean_exit "calc"
 echo "calc: passed"

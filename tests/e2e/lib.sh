@@ -150,6 +150,14 @@ e2e_wait_exit() {  # [TIMEOUT_SECONDS]
   return 124
 }
 
+# Waits up to 10 seconds for the program to end; fails unless it ends with
+# status 0. NAME names it in the failure.
+e2e_expect_clean_exit() {  # NAME
+  local status=0
+  e2e_wait_exit 10 || status=$?
+  [ "$status" -eq 0 ] || e2e_fail "$1 ended with status $status"
+}
+
 # Pixels that differ by more than the colour fuzz between the same region of
 # two screenshots; REGION is WxH+X+Y.
 e2e_region_diff() {  # SHOT_A SHOT_B REGION

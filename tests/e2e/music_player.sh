@@ -30,9 +30,7 @@ PLAY_STATE=18x18+7+236
 # Leaves with the leave key: status 0 and no engine left on the board.
 leave() {
   e2e_key Alt_L
-  local status=0
-  e2e_wait_exit 10 || status=$?
-  [ "$status" -eq 0 ] || e2e_fail "tunova ended with status $status after the leave key"
+  e2e_expect_clean_exit tunova
   local left
   left=$(e2e_engines)
   [ -z "$left" ] || e2e_fail "an engine is still running after tunova left: $left"

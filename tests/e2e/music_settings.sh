@@ -23,9 +23,7 @@ e2e_shot "$E2E_OUT/menu-after.png"
 e2e_expect_changed "play mode name" "$E2E_OUT/menu-before.png" "$E2E_OUT/menu-after.png" $MODE_NAME
 cp "$E2E_OUT/menu-after.png" "$E2E_BUILD/e2e/tunova_set.png"
 e2e_key Alt_L
-status=0
-e2e_wait_exit 10 || status=$?
-[ "$status" -eq 0 ] || e2e_fail "tunova_set ended with status $status"
+e2e_expect_clean_exit "tunova_set"
 e2e_expect_attr 15 0 0 2 0
 
 # The shuffle: r = rand() after srand(time in seconds), r modulo the track
@@ -83,8 +81,6 @@ second=$(press_early_in_second Right)
 expect_shuffled 3 "$second" "next-track key"
 
 e2e_key Alt_L
-status=0
-e2e_wait_exit 10 || status=$?
-[ "$status" -eq 0 ] || e2e_fail "tunova ended with status $status"
+e2e_expect_clean_exit "tunova"
 [ -z "$(e2e_engines)" ] || e2e_fail "an engine is still running after tunova left"
 echo "music settings: passed"

@@ -10,9 +10,7 @@ e2e_setup "$1" pwrshow
 e2e_make_board
 
 e2e_start pwrshow
-status=0
-e2e_wait_exit 10 || status=$?
-[ "$status" -eq 0 ] || e2e_fail "pwrshow ended with status $status"
+e2e_expect_clean_exit "pwrshow"
 [ "$(cat "$E2E_BOARD/proc/jz/lcd_flush")" = 1 ] || e2e_fail "the LCD flush switch is not on"
 "$E2E_SRC/board/fb-png" "$E2E_OUT/fb0.png" "$E2E_BOARD"
 e2e_expect_same "framebuffer" "$E2E_SRC/apps/pwrshow/bootpic.png" "$E2E_OUT/fb0.png" 480x272+0+0

@@ -73,12 +73,6 @@ auto_search() {  # LAST_PROBE
   sleep 1.6
 }
 
-leave() {  # PROGRAM
-  local status=0
-  e2e_wait_exit 10 || status=$?
-  [ "$status" -eq 0 ] || e2e_fail "$1 ended with status $status"
-}
-
 search() {
   e2e_start fm_radio
   e2e_wait_window
@@ -120,7 +114,7 @@ search() {
   grep -qx 'volume=16962' "$E2E_BOARD/board/mixer" || e2e_fail "mixer: $(cat "$E2E_BOARD/board/mixer"), expected 66 on both channels"
 
   e2e_key Alt_L Alt_L
-  leave fm_radio
+  e2e_expect_clean_exit fm_radio
   [ "$(stations_in_file)" = "87500 90100 96800 105300" ] || e2e_fail "station file holds $(stations_in_file)"
   [ "$(attributes_in_file)" = "0 1 2 1 3 1 22" ] || e2e_fail "attributes file holds $(attributes_in_file)"
   tuner_has POWER_OFF || e2e_fail "the tuner was not powered off"
@@ -141,7 +135,7 @@ settings() {
   e2e_expect_changed "area word" "$E2E_OUT/settings-before.png" "$E2E_OUT/settings-after.png" 70x27+410+54
   cp "$E2E_OUT/settings-after.png" "$E2E_BUILD/e2e/fm_settings.png"
   e2e_key Alt_L
-  leave fm_settings
+  e2e_expect_clean_exit fm_settings
   [ "$(attributes_in_file)" = "0 1 3 1 4 -1 20" ] || e2e_fail "attributes file holds $(attributes_in_file)"
   [ ! -e "$TUNER_LOG" ] || e2e_fail "fm_settings used the tuner"
   [ ! -e "$E2E_BOARD/usr/etc/fm/fm_list.ini" ] || e2e_fail "fm_settings wrote the station list"
@@ -154,7 +148,7 @@ settings() {
   [ "$(tuner_lines PROBE_JAPAN | head -n 1)" = "PROBE_JAPAN 760" ] || e2e_fail "the search did not start at 76 MHz"
   [ "$(tuner_lines PROBE | grep -c .)" -eq 141 ] || e2e_fail "141 channels probed, saw $(tuner_lines PROBE | grep -c .)"
   e2e_key Alt_L
-  leave fm_radio
+  e2e_expect_clean_exit fm_radio
   [ "$(stations_in_file)" = "77600 87500" ] || e2e_fail "station file holds $(stations_in_file)"
   [ "$(attributes_in_file)" = "0 1 3 1 4 -1 20" ] || e2e_fail "attributes file holds $(attributes_in_file)"
 }

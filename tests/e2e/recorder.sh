@@ -56,9 +56,7 @@ python3 -c "import sys; s = float(sys.argv[1]); sys.exit(0 if 1.8 <= s <= 5 else
   || e2e_fail "the recording lasts $seconds s, not about two seconds"
 
 e2e_key Alt_L
-status=0
-e2e_wait_exit 10 || status=$?
-[ "$status" -eq 0 ] || e2e_fail "recorder ended with status $status"
+e2e_expect_clean_exit "recorder"
 [ "$(cat "$E2E_BOARD/proc/jz/lcd_flush")" = 0 ] || e2e_fail "the flush switch is not 0 after the exit"
 grep -qx 'BLKFLSBUF /dev/mtdblock5' "$E2E_BOARD/board/mtdblock.log" || e2e_fail "no block cache flush at the exit"
 [ "$(grep -c 'WRITE 1' "$E2E_BOARD/board/alt.log")" -eq 3 ] || e2e_fail "alt switch: $(cat "$E2E_BOARD/board/alt.log")"

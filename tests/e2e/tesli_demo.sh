@@ -106,8 +106,6 @@ for effect in 1 2 3 4 5 6 7; do
 done
 
 e2e_key Alt_L
-status=0
-e2e_wait_exit 10 || status=$?
-[ "$status" -eq 0 ] || e2e_fail "tesli_demo ended with status $status"
+e2e_expect_clean_exit "tesli_demo"
 grep -q "tesli_demo: bye" "$E2E_OUT/tesli_demo.log" || e2e_fail "no goodbye"
 echo "library demo: passed"

@@ -92,9 +92,7 @@ incomplete() {
   e2e_shot "$E2E_OUT/incomplete.png"
   # A pressed during the 3-second pause still counts: the program leaves.
   e2e_key Control_L
-  local status=0
-  e2e_wait_exit 10 || status=$?
-  [ "$status" -eq 0 ] || e2e_fail "updater ended with status $status"
+  e2e_expect_clean_exit updater
   [ ! -e "$E2E_BOARD/board/mmcblk0.log" ] || e2e_fail "the card was written with an incomplete set"
   [ "$(cat "$E2E_BOARD/proc/jz/lcd_flush")" = 0 ] || e2e_fail "the LCD flush switch was left on"
   echo "updater incomplete: passed"

@@ -29,9 +29,7 @@ e2e_expect_changed "display mode value" "$E2E_OUT/first.png" "$E2E_OUT/changed.p
 e2e_expect_changed "continue value" "$E2E_OUT/first.png" "$E2E_OUT/changed.png" $VALUE_1
 cp "$E2E_OUT/changed.png" "$E2E_BUILD/e2e/vidset.png"
 e2e_key Alt_L
-status=0
-e2e_wait_exit 10 || status=$?
-[ "$status" -eq 0 ] || e2e_fail "vidset ended with status $status"
+e2e_expect_clean_exit "vidset"
 expected=$'Displaymode=FIT SCREEN\nLastPlayPos=1\nVolume=45'
 [ "$(cat "$CONF")" = "$expected" ] || e2e_fail "vidset.conf holds: $(cat "$CONF")"
 [ "$(cat "$E2E_BOARD/proc/jz/lcd_flush")" = 0 ] || e2e_fail "the flush switch is not 0 after the exit"
@@ -45,8 +43,6 @@ size=$(xdotool getwindowgeometry "$E2E_WIN" | sed -n 's/.*Geometry: //p')
 sleep 0.3
 e2e_shot "$E2E_OUT/small.png"
 e2e_key Alt_L
-status=0
-e2e_wait_exit 10 || status=$?
-[ "$status" -eq 0 ] || e2e_fail "vidset ended with status $status"
+e2e_expect_clean_exit "vidset"
 [ "$(cat "$CONF")" = "$expected" ] || e2e_fail "the second run changed vidset.conf: $(cat "$CONF")"
 echo "vidset: passed"

@@ -41,8 +41,6 @@ e2e_expect_same "cleared watch" "$E2E_OUT/start.png" "$E2E_OUT/cleared.png" 400x
 cp "$E2E_OUT/counting.png" "$E2E_BUILD/e2e/$prog.png"
 
 e2e_key Escape
-status=0
-e2e_wait_exit 10 || status=$?
-[ "$status" -eq 0 ] || e2e_fail "$prog ended with status $status"
+e2e_expect_clean_exit "$prog"
 [ "$(cat "$E2E_BOARD/proc/jz/lcd_flush")" = 0 ] || e2e_fail "the LCD flush switch is not off after leaving"
 echo "$prog: passed"
