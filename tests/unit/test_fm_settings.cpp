@@ -7,6 +7,7 @@
 #include "program.h"
 #include "radio_pages.h"
 #include "radio_settings.h"
+#include "screen_text.h"
 #include "settings.h"
 #include "sdl_events.h"
 #include "sound_screen.h"
@@ -80,25 +81,7 @@ Uint16 pixel(int x, int y) { return static_cast<const Uint16 *>(screen->pixels)[
 // Whether the screen shows exactly `text` at (x, y) over a plain `base`.
 testing::AssertionResult shows_text(TTF_Font *font, const char *text, int x, int y, SDL_Color base)
 {
-    SDL_Color white = {255, 255, 255, 0};
-    SDL_Surface *face = TTF_RenderUTF8_Blended(font, text, white);
-    if (!face)
-        return testing::AssertionFailure() << "cannot render " << text;
-    const SDL_PixelFormat *f = screen->format;
-    SDL_Surface *expected = SDL_CreateRGBSurface(SDL_SWSURFACE, face->w, face->h, 16, f->Rmask, f->Gmask, f->Bmask, 0);
-    SDL_FillRect(expected, nullptr, SDL_MapRGB(expected->format, base.r, base.g, base.b));
-    SDL_BlitSurface(face, nullptr, expected, nullptr);
-    int differing = 0;
-    for (int row = 0; row < face->h; ++row)
-        for (int col = 0; col < face->w; ++col)
-            if (static_cast<const Uint16 *>(expected->pixels)[row * (expected->pitch / 2) + col] !=
-                pixel(x + col, y + row))
-                ++differing;
-    SDL_FreeSurface(expected);
-    SDL_FreeSurface(face);
-    if (differing)
-        return testing::AssertionFailure() << differing << " pixels differ from \"" << text << "\"";
-    return testing::AssertionSuccess();
+    return screen_shows(TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 0}), text, x, y, base);
 }
 
 // Whether a region of the screen is all one colour.

@@ -5,6 +5,7 @@
 #include "recorder.h"
 #include "board.h"
 #include "pictures.h"
+#include "screen_text.h"
 #include "sdl_events.h"
 #include "sound_screen.h"
 #include "special_files.h"
@@ -222,22 +223,7 @@ Uint32 colour(SDL_Color c) { return SDL_MapRGB(screen->format, c.r, c.g, c.b); }
 // (x, y) over the plain page.
 testing::AssertionResult shows_text(TTF_Font *font, const char *text, int x, int y)
 {
-    SDL_Surface *face = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 0});
-    const SDL_PixelFormat *f = screen->format;
-    SDL_Surface *expected = SDL_CreateRGBSurface(SDL_SWSURFACE, face->w, face->h, 16, f->Rmask, f->Gmask, f->Bmask, 0);
-    SDL_FillRect(expected, nullptr, SDL_MapRGB(expected->format, PAGE.r, PAGE.g, PAGE.b));
-    SDL_BlitSurface(face, nullptr, expected, nullptr);
-    int differing = 0;
-    for (int row = 0; row < face->h; ++row)
-        for (int col = 0; col < face->w; ++col)
-            differing += static_cast<const Uint16 *>(expected->pixels)[row * (expected->pitch / 2) + col] !=
-                         pixel(x + col, y + row);
-    SDL_FreeSurface(expected);
-    SDL_FreeSurface(face);
-    if (differing)
-        return testing::AssertionFailure() << differing << " pixels differ from \"" << text << "\" at (" << x << ", "
-                                           << y << ")";
-    return testing::AssertionSuccess();
+    return screen_shows(TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 0}), text, x, y, PAGE);
 }
 
 // The program's font, opened by the test (SDL_ttf counts its users, so the

@@ -7,6 +7,7 @@
 #include "pictures.h"
 #include "playlist.h"
 #include "program.h"
+#include "screen_text.h"
 #include "settings.h"
 #include "sound_screen.h"
 #include "sdl_events.h"
@@ -137,11 +138,6 @@ std::string amplifier_messages(const std::string &out)
 
 // ---- Screen checks ----
 
-Uint32 screen_pixel(int x, int y)
-{
-    return static_cast<const Uint16 *>(screen->pixels)[y * (screen->pitch / 2) + x];
-}
-
 Uint32 screen_colour(SDL_Color c) { return SDL_MapRGB(screen->format, c.r, c.g, c.b); }
 
 // Whether the screen shows exactly `text` with its top-left corner at
@@ -149,26 +145,7 @@ Uint32 screen_colour(SDL_Color c) { return SDL_MapRGB(screen->format, c.r, c.g, 
 // surface and compared pixel by pixel.
 testing::AssertionResult shows_text(TTF_Font *font, const char *text, int x, int y, SDL_Color base)
 {
-    SDL_Surface *face = draw_text(text, font, get_sys_text_color());
-    if (!face)
-        return testing::AssertionFailure() << "cannot render " << text;
-    const SDL_PixelFormat *f = screen->format;
-    SDL_Surface *expected =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, face->w, face->h, 16, f->Rmask, f->Gmask, f->Bmask, 0);
-    SDL_FillRect(expected, nullptr, SDL_MapRGB(expected->format, base.r, base.g, base.b));
-    SDL_BlitSurface(face, nullptr, expected, nullptr);
-    int differing = 0;
-    for (int row = 0; row < face->h; ++row)
-        for (int col = 0; col < face->w; ++col)
-            if (static_cast<const Uint16 *>(expected->pixels)[row * (expected->pitch / 2) + col] !=
-                screen_pixel(x + col, y + row))
-                ++differing;
-    SDL_FreeSurface(expected);
-    SDL_FreeSurface(face);
-    if (differing)
-        return testing::AssertionFailure() << differing << " pixels differ from \"" << text << "\" at (" << x
-                                           << ", " << y << ")";
-    return testing::AssertionSuccess();
+    return screen_shows(draw_text(text, font, get_sys_text_color()), text, x, y, base);
 }
 
 int text_width(TTF_Font *font, const char *text)
