@@ -87,22 +87,6 @@ const Loop LOOPS[] = {
     {"bare SDL_WaitEvent", Program::BARE_WAIT, {}},
 };
 
-int bare_wait()
-{
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return 1;
-    SDL_Surface *s = SDL_SetVideoMode(480, 272, 16, 0);
-    if (!s)
-        return 1;
-    SDL_Flip(s);
-    write_flush_switch(1);
-    SDL_Event e;
-    while (SDL_WaitEvent(&e) == 1 && e.type != SDL_QUIT) {
-    }
-    SDL_Quit();
-    return 0;
-}
-
 // One run of a program in a child of the bench, its keys queued ahead, its
 // output in a log.
 struct Child {
@@ -117,7 +101,7 @@ struct Child {
             return;
         log_output_to(BENCH_FM_DIR "/programs.log");
         if (loop.program == Program::BARE_WAIT)
-            _exit(bare_wait());
+            _exit(bare_sdl_wait(SDL_INIT_VIDEO));
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             _exit(127);
         for (SDLKey k : loop.keys)

@@ -44,6 +44,23 @@ bool flush_switch_on()
     return c == '1';
 }
 
+int bare_sdl_wait(Uint32 init_flags)
+{
+    if (SDL_Init(init_flags) != 0)
+        return 1;
+    SDL_Surface *s = SDL_SetVideoMode(480, 272, 16, 0);
+    if (!s)
+        return 1;
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    SDL_Flip(s);
+    write_flush_switch(1);
+    SDL_Event e;
+    while (SDL_WaitEvent(&e) == 1 && e.type != SDL_QUIT) {
+    }
+    SDL_Quit();
+    return 0;
+}
+
 void log_output_to(const char *path)
 {
     int log = open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);

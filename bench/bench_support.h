@@ -1,6 +1,8 @@
 // What the benchmarks that lay out a board from the build have in common.
 #pragma once
 
+#include <SDL.h>
+
 #include <string>
 #include <sys/resource.h>
 
@@ -16,6 +18,11 @@ void make_board(const std::string &board, const std::string &bench_dir);
 constexpr const char *LCD_FLUSH = "/proc/jz/lcd_flush";
 void write_flush_switch(int value);
 bool flush_switch_on();
+
+// The bare SDL peer of a program waiting for keys: SDL started with
+// `init_flags`, a black 480x272 screen shown, the flush switch on, then
+// SDL_WaitEvent up to a quit event. The exit status.
+int bare_sdl_wait(Uint32 init_flags);
 
 // Sends the standard output and error of this process to the end of `path`.
 void log_output_to(const char *path);

@@ -351,22 +351,7 @@ BENCHMARK(BM_BackgroundCopyAndFlip)->Unit(benchmark::kMicrosecond);
 
 // The peer: what SDL alone takes to the same first frame, and what an SDL
 // program waiting for keys the SDL way costs.
-int bare_sdl_first_frame()
-{
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) != 0)
-        return 1;
-    SDL_Surface *s = SDL_SetVideoMode(480, 272, 16, 0);
-    if (!s)
-        return 1;
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    SDL_Flip(s);
-    write_flush_switch(1);
-    SDL_Event e;
-    while (SDL_WaitEvent(&e) == 1 && e.type != SDL_QUIT) {
-    }
-    SDL_Quit();
-    return 0;
-}
+int bare_sdl_first_frame() { return bare_sdl_wait(SDL_INIT_TIMER | SDL_INIT_VIDEO); }
 
 }  // namespace
 
