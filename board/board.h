@@ -31,7 +31,9 @@ void board_log(const std::string &file, const std::string &line);
 std::string board_normal_path(const std::string &device_path);
 
 // One open file of an emulated device, handed to every hook of its row.
+struct BoardDevice;
 struct BoardFile {
+    const BoardDevice *device = nullptr;  // its row of the driver table
     int fd = -1;                  // the program's descriptor: the node's own file, opened with `flags`
     std::string path;             // device path, normalised ("/dev/mtd2")
     std::string node;             // the node's file on the host (<root>/dev/mtd2)

@@ -85,11 +85,10 @@ const BoardDevice *board_find_device(const std::string &device_path, unsigned *u
 
 int board_unknown_request(const BoardFile &f, unsigned long request)
 {
-    const BoardDevice *d = board_find_device(f.path);
     char line[48];
     snprintf(line, sizeof line, "UNKNOWN 0x%lx", request);
-    if (d)
-        board_log(std::string(d->name) + ".log", line);
+    if (f.device)
+        board_log(std::string(f.device->name) + ".log", line);
     errno = ENOTTY;
     return -1;
 }

@@ -209,6 +209,7 @@ int kc_open(const char *path, int flags, mode_t mode)
     std::shared_ptr<BoardFile> file;
     if (d) {
         file = std::make_shared<BoardFile>();
+        file->device = d;
         file->fd = fd;
         file->path = board_normal_path(path);
         file->node = node;
@@ -242,9 +243,8 @@ int kc_close(int fd)
         }
     }
     if (file) {
-        const BoardDevice *d = board_find_device(file->path);
-        if (d && d->close)
-            d->close(*file);
+        if (file->device->close)
+            file->device->close(*file);
     }
     page_cache_closed(fd);
     return close(fd);
@@ -269,7 +269,7 @@ namespace {
 // The row of an open device, or null for a plain file.
 const BoardDevice *device_of(const std::shared_ptr<BoardFile> &file)
 {
-    return file ? board_find_device(file->path) : nullptr;
+    return file ? file->device : nullptr;
 }
 }  // namespace
 
