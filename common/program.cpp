@@ -18,20 +18,20 @@ constexpr MixerFailureReport TRACE = MIXER_FAILURE_TRACE;
 // the amplifier and skip repeated mixer levels; the radio traces a failed
 // mixer request. PROGRAM_NONE (tests, tools) has the plainest behaviour.
 constexpr ProgramPolicy POLICIES[] = {
-    //                  check colour report tv amp amp-msg skip  mixer  rate  exit  tables   volume
-    {PROGRAM_NONE,        Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, N,  PLAYER_TABLES, N},
-    {PROGRAM_TUNOVA,      Y, N, N, N,  0,   N,       N,   PLAIN, 22050, N,  PLAYER_TABLES, Y},
-    {PROGRAM_TUNOVA_SET,  Y, Y, N, Y,  1,   Y,       Y,   PLAIN, 22050, N,  "./table/",    N},
-    {PROGRAM_FM_RADIO,    Y, Y, N, Y,  1,   N,       N,   TRACE, 22050, N,  nullptr,       N, Y},
-    {PROGRAM_FM_SETTINGS, Y, Y, N, Y,  1,   Y,       Y,   PLAIN, 22050, N,  nullptr,       N},
-    {PROGRAM_VIDSET,      N, Y, Y, Y,  0,   N,       N,   PLAIN, 44100, N,  nullptr,       N},
-    {PROGRAM_RECORDER,    Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, N,  nullptr,       N},
-    {PROGRAM_UPDATER,     Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, N,  nullptr,       N},
-    {PROGRAM_CALC,        Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, N,  nullptr,       N},
-    {PROGRAM_WATCHER,     Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, N,  nullptr,       N},
-    {PROGRAM_PWRSHOW,     Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, N,  nullptr,       N},
-    {PROGRAM_USBWATCH,    Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, N,  nullptr,       N},
-    {PROGRAM_FLASHPUT,    Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, N,  nullptr,       N},
+    //                  check colour report tv amp amp-msg skip  mixer  rate  tables   volume
+    {PROGRAM_NONE,        Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, PLAYER_TABLES, N},
+    {PROGRAM_TUNOVA,      Y, N, N, N,  0,   N,       N,   PLAIN, 22050, PLAYER_TABLES, Y},
+    {PROGRAM_TUNOVA_SET,  Y, Y, N, Y,  1,   Y,       Y,   PLAIN, 22050, "./table/",    N},
+    {PROGRAM_FM_RADIO,    Y, Y, N, Y,  1,   N,       N,   TRACE, 22050, nullptr,       N, Y},
+    {PROGRAM_FM_SETTINGS, Y, Y, N, Y,  1,   Y,       Y,   PLAIN, 22050, nullptr,       N},
+    {PROGRAM_VIDSET,      N, Y, Y, Y,  0,   N,       N,   PLAIN, 44100, nullptr,       N},
+    {PROGRAM_RECORDER,    Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, nullptr,       N},
+    {PROGRAM_UPDATER,     Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, nullptr,       N},
+    {PROGRAM_CALC,        Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, nullptr,       N},
+    {PROGRAM_WATCHER,     Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, nullptr,       N},
+    {PROGRAM_PWRSHOW,     Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, nullptr,       N},
+    {PROGRAM_USBWATCH,    Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, nullptr,       N},
+    {PROGRAM_FLASHPUT,    Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, nullptr,       N},
 };
 
 static_assert(sizeof POLICIES / sizeof POLICIES[0] == PROGRAM_FLASHPUT + 1, "one row per program");

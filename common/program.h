@@ -45,8 +45,7 @@ struct ProgramPolicy {
     MixerFailureReport mixer_failure;
 
     // Key sounds and screen kits.
-    int key_sound_rate;             // Hz of the audio device that sound_init opens
-    bool missing_picture_ends_program;  // load_image exits with status 1 for a picture it cannot load
+    int key_sound_rate;  // Hz of the audio device that sound_init opens
 
     // The player form's code tables: the folder their files are read from,
     // or null for a program without them.

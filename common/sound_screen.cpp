@@ -316,11 +316,9 @@ SDL_Surface *load_image(const char *path)
         converted = SDL_DisplayFormatAlpha(loaded);
         SDL_FreeSurface(loaded);
     }
-    if (!converted) {
+    // A picture that cannot be loaded is not drawn; the program goes on.
+    if (!converted)
         printf("failed load to %s\n", path);
-        if (program_policy().missing_picture_ends_program)
-            exit(1);
-    }
     return converted;
 }
 
