@@ -71,8 +71,8 @@ TTF_Font *load_font(const char *path, int size);
 SDL_Surface *draw_text(const char *text, TTF_Font *font, const SDL_Color *color);
 void sdl_draw_text(int x, int y, TTF_Font *font, const SDL_Color *color, const char *text, SDL_Surface *target);
 void sdl_draw_text_xmid(int y, TTF_Font *font, const SDL_Color *color, const char *text, SDL_Surface *target);
-// The picture in the display format with alpha. A picture that cannot be
-// loaded gives null, or ends tunova_set with status 1.
+// The picture in the display format with alpha, or null (after "failed load
+// to <path>") when it cannot be loaded.
 SDL_Surface *load_image(const char *path);
 // IMG_Load and TTF_OpenFont of the regular file at a device path, as they
 // stand: null when the path holds none (nothing converted, nothing reported).
