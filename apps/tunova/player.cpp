@@ -187,11 +187,7 @@ struct KeyLoop {
     {
         if (key_long_press)
             return SDL_GetTicks() + EVENT_POLL_HELD_KEY_MS;
-        Uint32 deadline = redraw_time;
-        Uint32 dim_at = idle.bklight_time + 1;  // dimmed once the tick is passed
-        if (idle.delay_time > 0 && ap_get_dim_flag() == 0 && Sint32(dim_at - deadline) < 0)
-            deadline = dim_at;
-        return deadline;
+        return idle.wait_deadline(redraw_time);
     }
 };
 

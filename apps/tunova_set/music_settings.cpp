@@ -112,14 +112,7 @@ constexpr int MENU_QUIT = -1;
 // there is none, or MENU_QUIT.
 // Until when a menu may wait for a key: the 3-second tick, or the dimming of
 // a lit screen (each is due once its tick has passed).
-Uint32 menu_wait_deadline()
-{
-    Uint32 deadline = check_bat_time + 1;
-    Uint32 dim_at = idle.bklight_time + 1;
-    if (idle.delay_time > 0 && ap_get_dim_flag() == 0 && Sint32(dim_at - deadline) < 0)
-        deadline = dim_at;
-    return deadline;
-}
+Uint32 menu_wait_deadline() { return idle.wait_deadline(check_bat_time + 1); }
 
 int poll_menu_key(int sys_volume)
 {
