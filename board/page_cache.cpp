@@ -14,10 +14,8 @@
 #include "board.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <mutex>
