@@ -36,6 +36,12 @@ leave() {
   [ -z "$left" ] || e2e_fail "an engine is still running after tunova left: $left"
 }
 
+# Takes a shot into FILE; true when the current lyric's second row is lit.
+second_lyric_row_shown() {  # FILE
+  e2e_shot "$1"
+  [ "$(e2e_white_pixels "$1" $CURRENT_LYRIC_SECOND_ROW)" -gt 0 ]
+}
+
 screen() {
   local shots=$E2E_OUT
   e2e_start tunova "/mnt/sd/music/Morning Walk.ogg"
@@ -54,11 +60,10 @@ screen() {
   lyric=$(e2e_white_pixels "$shots/playing-2.png" $CURRENT_LYRIC)
   [ "$lyric" -gt 0 ] || e2e_fail "no current lyric line on the screen"
   # From 4 s "Out the door before the town is awake", too wide for one row,
-  # is shown in two, split at a space.
-  sleep 2
-  e2e_shot "$shots/playing-3.png"
-  lyric=$(e2e_white_pixels "$shots/playing-3.png" $CURRENT_LYRIC_SECOND_ROW)
-  [ "$lyric" -gt 0 ] || e2e_fail "the long lyric line is not shown in two rows"
+  # is shown in two, split at a space. A loaded machine starts the engine
+  # late, so the screen is looked at until that line has come.
+  e2e_poll 8 second_lyric_row_shown "$shots/playing-3.png" \
+    || e2e_fail "the long lyric line is not shown in two rows"
   cp "$shots/playing-3.png" "$E2E_BUILD/e2e/tunova.png"
 
   # Up: one volume step more, saved at once with its checksum.
