@@ -19,3 +19,19 @@ function(vx31_program name)
   target_link_libraries(${name} PRIVATE ${name}_lib)
   install(TARGETS ${name} RUNTIME DESTINATION ${P_DESTINATION})
 endfunction()
+
+# A tool of the C library alone (no C++ runtime on the device): compiled
+# without exceptions and run-time type information. In a device build the C
+# driver links it, so that any use of the C++ runtime fails to link; the
+# board's side of the kernel controls is C++, so a host build links that
+# runtime in statically. Sanitizer builds keep their usual runtime.
+function(vx31_c_library_only name)
+  foreach(target ${name} ${name}_lib)
+    target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+  endforeach()
+  if(VX31_DEVICE)
+    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE C)
+  elseif(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()

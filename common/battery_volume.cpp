@@ -1,6 +1,6 @@
 #include "battery_volume.h"
 
-#include "display_power.h"
+#include "kernel_file.h"
 #include "kernel_controls.h"
 #include "program.h"
 #include "regular_file.h"
@@ -39,12 +39,18 @@ void report_mixer_failure()
 
 }  // namespace
 
-void battery_volume_program_selected()
+namespace {
+
+void reset_for_program()
 {
     battery_deinit();
     amp_on = program_policy().amp_on_at_start;
     last_mixer_vol = 0;
 }
+
+const ProgramReset reset{reset_for_program};
+
+}  // namespace
 
 int battery_millivolts(int reading) { return (reading & 0xFFFF) * 4 + 250; }
 

@@ -2,6 +2,8 @@
 // processor clock, over the kernel's control files.
 #pragma once
 
+#include "kernel_file.h"
+
 // 1 while this program has switched the backlight off.
 extern int brightness_dimmed;
 // The backlight level that switching on restores (the launcher's "Bright").
@@ -10,17 +12,6 @@ extern int sys_level;
 extern unsigned char tv_flag;
 // MHz of the last clock request that set_cpu_freq acted on; 0 at start.
 extern int last_cpu_freq;
-
-// Writes `value` as "%d" in a 32-byte record of zero bytes, as one write.
-// A file that cannot be opened is skipped silently.
-void write_proc_int(const char *path, int value);
-// The leading decimal number of the file's first line, 0 when it holds none.
-// A file that cannot be opened also reads as 0; `opened`, when given, tells
-// the two apart.
-int read_proc_int(const char *path, bool *opened = nullptr);
-// The leading decimal number of `text` ("%d": blanks, sign, digits), 0 when
-// there is none; values beyond an int are clamped.
-int leading_int(const char *text);
 
 int brightness_init();
 

@@ -1,4 +1,6 @@
 // Device side of the kernel controls: the real calls, paths as they stand.
+// Nothing here needs the C++ runtime, so that the tools of the C library
+// alone can link it (kc_path, which returns a std::string, has its own file).
 #include "kernel_controls.h"
 #include "kernel_controls_spawn.h"
 
@@ -8,8 +10,6 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
-
-std::string kc_path(const char *device_path) { return device_path; }
 
 FILE *kc_fopen(const char *path, const char *mode) { return fopen(path, mode); }
 int kc_open(const char *path, int flags, mode_t mode) { return open(path, flags, mode); }

@@ -47,16 +47,19 @@ static_assert(rows_in_order(), "row i is program i");
 
 const ProgramPolicy *current = &POLICIES[PROGRAM_NONE];
 
+// Constant-initialised, so it is empty before any module's reset joins it.
+const ProgramReset *resets = nullptr;
+
 }  // namespace
 
 void program_select(ProgramId id)
 {
     current = &POLICIES[id >= PROGRAM_NONE && id <= PROGRAM_FLASHPUT ? id : PROGRAM_NONE];
-    settings_program_selected();
-    display_power_program_selected();
-    battery_volume_program_selected();
-    sound_screen_program_selected();
+    for (const ProgramReset *r = resets; r; r = r->next_)
+        r->reset_();
 }
+
+ProgramReset::ProgramReset(void (*reset)()) : reset_(reset), next_(resets) { resets = this; }
 
 ProgramId program_current() { return current->id; }
 const ProgramPolicy &program_policy() { return *current; }

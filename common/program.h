@@ -60,15 +60,25 @@ struct ProgramPolicy {
     bool owns_tuner = false;
 };
 
-// Names the running program and puts every module's process-wide state into
-// its start values for that program.
+// Names the running program and puts the process-wide state of every module
+// linked into the binary into its start values for that program.
 void program_select(ProgramId id);
 ProgramId program_current();
 // The policy of the program selected last (PROGRAM_NONE's before any).
 const ProgramPolicy &program_policy();
 
-// Each module's start values for the program just selected.
-void settings_program_selected();
-void display_power_program_selected();
-void battery_volume_program_selected();
-void sound_screen_program_selected();
+// A module's start values for the program just selected. A module with
+// process-wide state defines one ProgramReset at namespace scope; it joins
+// the list that program_select runs, so this module needs to know none of
+// them and a binary pays only for the modules it links.
+class ProgramReset {
+public:
+    explicit ProgramReset(void (*reset)());
+    ProgramReset(const ProgramReset &) = delete;
+    ProgramReset &operator=(const ProgramReset &) = delete;
+
+private:
+    friend void program_select(ProgramId id);
+    void (*const reset_)();
+    const ProgramReset *const next_;
+};

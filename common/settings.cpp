@@ -163,7 +163,13 @@ const char language_str[5][64] = {
     "\"zova\"", "\"zova_en\"", "\"zova_jap\"", "\"zova_spain\"", "\"zova_rus\"",
 };
 
-void settings_program_selected() { set_defaults(); }
+namespace {
+
+void reset_for_program() { set_defaults(); }
+
+const ProgramReset reset{reset_for_program};
+
+}  // namespace
 
 void sys_parse_settings(const char *text, size_t len)
 {

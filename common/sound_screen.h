@@ -1,5 +1,8 @@
 // Key-click sounds and the two screen kits over SDL 1.2: the radio kit draws
 // onto `screen` with its own font; the player kit draws onto any target.
+// The sources are split by the library each part needs (key sounds:
+// SDL_mixer, texts: SDL_ttf, pictures: SDL_image, the rest SDL alone), so
+// that a program links only the libraries of the parts it calls.
 #pragma once
 
 #include <SDL.h>
@@ -29,6 +32,10 @@ void sound_out(int index);
 void sound_deinit();
 
 // ---- Screens ----
+
+// A stream over the regular file at a device path (regular_file.h's rule),
+// closing the file with itself; null when the path holds none.
+SDL_RWops *open_resource_file(const char *path);
 
 // The display surface, shared by both kits.
 extern SDL_Surface *screen;

@@ -1,17 +1,30 @@
+# The programs that this build defines.
+set(device_programs "")
+get_property(app_dirs DIRECTORY ${PROJECT_SOURCE_DIR}/apps PROPERTY SUBDIRECTORIES)
+foreach(dir ${app_dirs})
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      list(APPEND device_programs ${t})
+    endif()
+  endforeach()
+endforeach()
+
+# The shared libraries each deliverable records, against its line. A
+# sanitizer build links its own runtime into everything and is not checked.
+if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT VX31_THREADED_TESTS_ONLY)
+  set(deliverable_files $<TARGET_FILE:tesli>)
+  foreach(p ${device_programs})
+    list(APPEND deliverable_files $<TARGET_FILE:${p}>)
+  endforeach()
+  add_test(NAME Deliverables.EachRecordsTheLibrariesOfItsLine
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/device/link_sets.sh ${CMAKE_READELF} ${deliverable_files})
+endif()
+
 # The device image: the device build installed into a DESTDIR, checked against
 # the programs that this build defines.
 if(VX31_DEVICE)
-  set(device_programs "")
-  get_property(app_dirs DIRECTORY ${PROJECT_SOURCE_DIR}/apps PROPERTY SUBDIRECTORIES)
-  foreach(dir ${app_dirs})
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(t ${targets})
-      get_target_property(type ${t} TYPE)
-      if(type STREQUAL "EXECUTABLE")
-        list(APPEND device_programs ${t})
-      endif()
-    endforeach()
-  endforeach()
   add_test(NAME DeviceImage.LaidOutAsOnTheDevice
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/device/install_layout.sh ${CMAKE_BINARY_DIR} ${CMAKE_NM}
             ${VX31_DEFAULT_BOARD} ${device_programs})

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Every deliverable of a build records exactly the shared libraries that its
+# line of the deliverables lists, besides its language runtime: the C++
+# programs and the library may also need libstdc++, libgcc_s, libm and libc;
+# the three tools of the C library alone need libc (and, on the board, the
+# dynamic loader that the statically linked C++ runtime of the board's side
+# asks for) and nothing else.
+#
+#   link_sets.sh READELF FILE...     each FILE a deliverable of the build
+set -euo pipefail
+readelf=${1:?usage: link_sets.sh READELF FILE...}
+shift
+
+# Deliverable, then the libraries of its line. tunova's line also names
+# SDL_mixer, but the player plays no key sounds: it calls nothing of it, and
+# an unused library is not recorded.
+lines() {
+  cat <<'EOF'
+libtesli.so SDL SDL_image SDL_ttf SDL_mixer SDL_gfx
+tunova SDL SDL_image SDL_ttf
+tunova_set SDL SDL_image SDL_ttf SDL_mixer
+fm_radio SDL SDL_image SDL_ttf
+fm_settings SDL SDL_image SDL_ttf SDL_mixer
+vidset SDL SDL_image SDL_ttf SDL_mixer
+recorder SDL SDL_image SDL_ttf
+updater SDL SDL_image SDL_ttf
+calc SDL m
+watcher SDL SDL_ttf
+watcher_countdown SDL SDL_ttf
+pwrshow c-only
+usbwatch c-only
+flashput c-only
+EOF
+}
+
+soname_of() {  # a line's library name -> the start of its soname
+  case $1 in
+    SDL) echo libSDL-1.2.so ;;
+    SDL_image) echo libSDL_image-1.2.so ;;
+    SDL_ttf) echo libSDL_ttf-2.0.so ;;
+    SDL_mixer) echo libSDL_mixer-1.2.so ;;
+    SDL_gfx) echo libSDL_gfx.so ;;
+    m) echo libm.so ;;
+  esac
+}
+
+failed=0
+for file in "$@"; do
+  name=$(basename "$file")
+  line=$(lines | awk -v n="$name" '$1 == n { $1 = ""; print }')
+  if [ -z "$line" ]; then
+    echo "FAIL: $name has no line in this test"; failed=1; continue
+  fi
+  needed=$("$readelf" -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  allowed=(libc.so ld-linux ld.so)
+  wanted=()
+  if [ "$line" = " c-only" ]; then
+    :
+  else
+    allowed+=(libstdc++.so libgcc_s.so libm.so)
+    for lib in $line; do wanted+=("$(soname_of "$lib")"); done
+    allowed+=("${wanted[@]}")
+  fi
+  for w in "${wanted[@]}"; do
+    grep -q "^$w" <<< "$needed" || { echo "FAIL: $name does not record $w"; failed=1; }
+  done
+  while read -r n; do
+    [ -n "$n" ] || continue
+    ok=0
+    for a in "${allowed[@]}"; do [[ $n == "$a"* ]] && ok=1; done
+    [ "$ok" -eq 1 ] || { echo "FAIL: $name needs $n, which its line does not list"; failed=1; }
+  done <<< "$needed"
+  echo "$name: $(tr '\n' ' ' <<< "$needed")"
+done
+exit "$failed"
