@@ -90,7 +90,10 @@ for f in bg page cover0 cover1 cover2 cover3 cover4; do check_file "usr/local/ap
 check_binary usr/lib/libtesli.so
 check_file usr/include/tesli.h
 check_file usr/lib/pkgconfig/tesli.pc
-flags=$(PKG_CONFIG_SYSROOT_DIR=$dest PKG_CONFIG_LIBDIR=$dest/usr/lib/pkgconfig pkg-config --cflags --libs tesli) \
+# tesli.pc requires SDL's, which lies in the build's sysroot.
+sysroot=$(sed -n 's/^VX31_SYSROOT:PATH=//p' "$build/CMakeCache.txt")
+flags=$(PKG_CONFIG_SYSROOT_DIR=$dest PKG_CONFIG_LIBDIR=$dest/usr/lib/pkgconfig:$sysroot/usr/lib/mipsel-linux-gnu/pkgconfig \
+        pkg-config --cflags --libs tesli) \
   || fail "pkg-config does not find tesli"
 [[ " $flags " == *" -I$dest/usr/include "* ]] || fail "tesli.pc: headers not in /usr/include: $flags"
 [[ " $flags " == *" -L$dest/usr/lib "* && " $flags " == *" -ltesli "* ]] || fail "tesli.pc: library not in /usr/lib: $flags"

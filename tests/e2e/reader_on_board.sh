@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# reader_on_board.sh BUILD_DIR PROBE_SOURCE [CC [CFLAGS [EMULATOR]]]
+# reader_on_board.sh BUILD_DIR PROBE_SOURCE CC CFLAGS SDL_ROOT ARCH [EMULATOR]
+# SDL_ROOT, ARCH: where SDL comes from (tests/support/reader_sysroot.sh).
 # EMULATOR: the command, its words separated by ";", that runs the probe.
 set -euo pipefail
-build=$1 probe=$2 cc=${3:-cc} cflags=${4:-}
-IFS=';' read -ra emulator <<<"${5:-}"
+build=$1 probe=$2 cc=$3 cflags=$4 sdl_root=$5 arch=$6
+IFS=';' read -ra emulator <<<"${7:-}"
 src=$(cd "$(dirname "$0")/../.." && pwd)
 board=$build/test-boards/reader-e2e.$$
 trap 'rm -rf "$board"' EXIT
 "$src/board/make-board" "$board" --build "$build" > /dev/null
 
 reader=$board/usr/local/apps/reader/bin
-export PKG_CONFIG_SYSROOT_DIR=$board PKG_CONFIG_LIBDIR=$board/usr/lib/pkgconfig
+source "$src/tests/support/reader_sysroot.sh"
+reader_sysroot "$board" "$sdl_root" "$arch"
 # shellcheck disable=SC2046,SC2086
 "$cc" -std=c99 -Wall -Wextra -Werror $cflags $(pkg-config --cflags tesli) "$probe" -o "$reader/probe" \
    $(pkg-config --libs tesli)

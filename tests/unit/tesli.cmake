@@ -18,4 +18,5 @@ add_dependencies(test_tesli_no_throw code_tables)
 add_test(NAME Tesli.CProgramAndExports
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/unit/tesli_c_program.sh ${CMAKE_BINARY_DIR}
           ${CMAKE_CURRENT_SOURCE_DIR}/unit/tesli_c_program.c ${CMAKE_CURRENT_SOURCE_DIR}/unit/tesli_exports.txt
-          ${CMAKE_NM} ${CMAKE_C_COMPILER} "${VX31_READER_C_FLAGS}" "${CMAKE_CROSSCOMPILING_EMULATOR}")
+          ${CMAKE_NM} ${CMAKE_C_COMPILER} "${VX31_READER_C_FLAGS}" "${VX31_READER_SDL_ROOT}"
+          ${CMAKE_LIBRARY_ARCHITECTURE} "${CMAKE_CROSSCOMPILING_EMULATOR}")

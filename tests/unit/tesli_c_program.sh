@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# tesli_c_program.sh BUILD_DIR SOURCE EXPORTS NM CC CFLAGS [EMULATOR]
-# Installs the build into a fresh folder, builds the C program SOURCE with the
-# flags of `pkg-config tesli` alone, runs it, and checks that the library's
-# dynamic symbols are exactly the names listed in EXPORTS.
+# tesli_c_program.sh BUILD_DIR SOURCE EXPORTS NM CC CFLAGS SDL_ROOT ARCH [EMULATOR]
+# Lays out a reader's sysroot: the build's runtime and development components
+# installed into a fresh folder, beside SDL's headers, pkg-config file and
+# library from SDL_ROOT (the host's "/", or the device build's sysroot) in the
+# multiarch folder ARCH. Builds the C program SOURCE there with the flags of
+# `pkg-config tesli` alone, runs it, and checks that the library's dynamic
+# symbols are exactly the names listed in EXPORTS.
 # EMULATOR: the command, its words separated by ";", that runs the program.
 set -euo pipefail
-build=$1 source=$2 exports=$3 nm=$4 cc=$5 cflags=$6
-IFS=';' read -ra emulator <<<"${7:-}"
+build=$1 source=$2 exports=$3 nm=$4 cc=$5 cflags=$6 sdl_root=$7 arch=$8
+IFS=';' read -ra emulator <<<"${9:-}"
 dest=$build/test-boards/tesli-c-program.$$
 trap 'rm -rf "$dest"' EXIT
-DESTDIR=$dest cmake --install "$build" > /dev/null
-
-export PKG_CONFIG_SYSROOT_DIR=$dest PKG_CONFIG_LIBDIR=$dest/usr/lib/pkgconfig
+for component in runtime development; do
+  DESTDIR=$dest cmake --install "$build" --component "$component" > /dev/null
+done
+source "$(dirname "$0")/../support/reader_sysroot.sh"
+reader_sysroot "$dest" "$sdl_root" "$arch"
 # shellcheck disable=SC2046,SC2086
 "$cc" -std=c99 -Wall -Wextra -Werror $cflags $(pkg-config --cflags tesli) "$source" -o "$dest/program" \
   $(pkg-config --libs tesli)
