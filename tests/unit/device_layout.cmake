@@ -33,4 +33,7 @@ if(VX31_DEVICE)
   add_test(NAME DeviceImage.BoardSideInTheImageIsCaught
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/device/board_side_planted.sh ${CMAKE_BINARY_DIR} ${CMAKE_NM}
             ${VX31_DEFAULT_BOARD} $<TARGET_FILE:powercut_save> ${device_programs})
+  # The images that the updater writes, made by tools/device-image.sh.
+  add_test(NAME DeviceImage.ToolMakesCleanImagesAndRefusesBadInput
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/device/device_image.sh ${CMAKE_BINARY_DIR})
 endif()
