@@ -36,4 +36,10 @@ if(VX31_DEVICE)
   # The images that the updater writes, made by tools/device-image.sh.
   add_test(NAME DeviceImage.ToolMakesCleanImagesAndRefusesBadInput
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/device/device_image.sh ${CMAKE_BINARY_DIR})
+  # The images written to a board's card by the updater of the host build
+  # and read back.
+  set(VX31_HOST_BUILD "${PROJECT_SOURCE_DIR}/build/host" CACHE PATH "The host build whose updater writes the device images")
+  add_test(NAME E2E.DeviceImage.TheUpdaterWritesTheImagesAndTheCardReadsBack
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/device_image_round_trip.sh ${CMAKE_BINARY_DIR} ${VX31_HOST_BUILD})
+  set_tests_properties(E2E.DeviceImage.TheUpdaterWritesTheImagesAndTheCardReadsBack PROPERTIES TIMEOUT 120 LABELS e2e)
 endif()
