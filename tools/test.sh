@@ -4,7 +4,9 @@
 # tests, the tests of threaded code under ThreadSanitizer, and the device
 # build's tests under qemu-mipsel (its sysroot is made when missing, while
 # the other presets build). Ends with one "N passed, N failed" line over
-# everything.
+# everything. Presets named on the command line run instead of those, e.g.
+# `bash tools/test.sh mipsel-board`: the MIPS programs on the board, all
+# their tests and end-to-end runs under qemu-mipsel.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh || exit 1
@@ -39,15 +41,20 @@ mkdir -p build
 bash tools/make-sysroot.sh > build/sysroot.log 2>&1 &
 sysroot_pid=$!
 trap '[ -z "$sysroot_pid" ] || kill "$sysroot_pid" 2> /dev/null' EXIT
-sysroot_ready() {  # waits for the fetch to end; its status
-  local status=0
-  wait "$sysroot_pid" || status=$?
-  sysroot_pid=
-  return "$status"
+sysroot_status=
+sysroot_ready() {  # waits for the fetch to end (once); its status
+  if [ -z "$sysroot_status" ]; then
+    sysroot_status=0
+    wait "$sysroot_pid" || sysroot_status=$?
+    sysroot_pid=
+  fi
+  return "$sysroot_status"
 }
-for preset in fuzz asan host tsan mipsel; do
+presets=("$@")
+[ ${#presets[@]} -gt 0 ] || presets=(fuzz asan host tsan mipsel)
+for preset in "${presets[@]}"; do
   start=$SECONDS
-  if [ "$preset" = mipsel ] && ! sysroot_ready; then
+  if [[ $preset == mipsel* ]] && ! sysroot_ready; then
     cat build/sysroot.log
     echo "the device sysroot could not be made"; failed=$((failed + 1)); continue
   fi

@@ -101,7 +101,7 @@ flags=$(PKG_CONFIG_SYSROOT_DIR=$dest PKG_CONFIG_LIBDIR=$dest/usr/lib/pkgconfig:$
 # Every name that the installed headers mark for export is a defined dynamic
 # symbol under its plain C name; no C++ name leaves the library.
 if [ -f "$dest/usr/lib/libtesli.so" ]; then
-  symbols=$("$nm" -D --defined-only "$dest/usr/lib/libtesli.so" | awk '{print $NF}' | sort -u)
+  symbols=$("$nm" -D --defined-only "$dest/usr/lib/libtesli.so" | awk '$(NF-1) ~ /^[A-Z]$/ {print $NF}' | sort -u)
   exports=$(cat "$dest"/usr/include/tesli/*.h |
             awk '/^[[:space:]]*TESLI_EXPORT/ { sub(/[(\[].*/, ""); gsub(/\*/, " "); print $NF }' | sort -u)
   [ -n "$exports" ] || fail "no exports found in /usr/include/tesli/"

@@ -1,5 +1,5 @@
 # The calculator on a board under Xvfb (see music.cmake).
-if(CMAKE_CROSSCOMPILING)
+if(VX31_DEVICE)
   return()
 endif()
 add_test(NAME E2E.Calc.SumAndMemoryMark COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/calc.sh ${CMAKE_BINARY_DIR})

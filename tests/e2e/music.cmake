@@ -1,8 +1,8 @@
 # The music programs on a board under Xvfb, with the real engine and keys
 # from xdotool. Each run lays out its own board and X server, so they run in
 # parallel; the screenshots stay in e2e/ of the build. They need programs
-# that run on this machine, so a cross build has none of them.
-if(CMAKE_CROSSCOMPILING)
+# that run on the board, so the device build proper has none of them.
+if(VX31_DEVICE)
   return()
 endif()
 set(music_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e)

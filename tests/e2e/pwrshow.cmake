@@ -1,5 +1,5 @@
 # The power picture on a board, its framebuffer as a PNG (see music.cmake).
-if(CMAKE_CROSSCOMPILING)
+if(VX31_DEVICE)
   return()
 endif()
 add_test(NAME E2E.Pwrshow.FramebufferShowsThePicture

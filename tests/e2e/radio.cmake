@@ -1,6 +1,6 @@
 # The radio programs on a board under Xvfb (radio.sh); programs that run on
-# this machine only, so a cross build has none of them.
-if(CMAKE_CROSSCOMPILING)
+# the board only, so the device build proper has none of them.
+if(VX31_DEVICE)
   return()
 endif()
 foreach(scenario search settings)

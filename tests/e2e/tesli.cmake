@@ -1,5 +1,5 @@
-# The library's demo on a board under Xvfb; programs of this machine only.
-if(CMAKE_CROSSCOMPILING)
+# The library's demo on a board under Xvfb; not in the device build proper.
+if(VX31_DEVICE)
   return()
 endif()
 add_test(NAME E2E.Tesli.DemoShelfBookmarksRecentTransitions

@@ -1,5 +1,5 @@
 # The updater under Xvfb and flashput from the shell, each on a fresh board.
-if(CMAKE_CROSSCOMPILING)
+if(VX31_DEVICE)
   return()
 endif()
 set(updater_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e)

@@ -1,6 +1,6 @@
 # The video settings and the voice recorder on boards under Xvfb. They need
 # programs that run on this machine, so a cross build has none of them.
-if(CMAKE_CROSSCOMPILING)
+if(VX31_DEVICE)
   return()
 endif()
 add_test(NAME E2E.Vidset.FirstRunKeysSaveAndSmallScreen

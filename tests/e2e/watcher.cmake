@@ -1,5 +1,5 @@
 # Both builds of the stopwatch on a board under Xvfb (see music.cmake).
-if(CMAKE_CROSSCOMPILING)
+if(VX31_DEVICE)
   return()
 endif()
 foreach(build watcher watcher_countdown)

@@ -24,7 +24,7 @@ out=$(LD_LIBRARY_PATH=$dest/usr/lib SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 
 expected="items=12 page=11 cur=11 words=1 started=1 crc=2dfd2d88"
 [ "$out" = "$expected" ] || { printf 'expected: %s\ngot:      %s\n' "$expected" "$out" >&2; exit 1; }
 
-symbols=$("$nm" -D --defined-only "$dest/usr/lib/libtesli.so" | awk '{print $NF}' | LC_ALL=C sort -u)
+symbols=$("$nm" -D --defined-only "$dest/usr/lib/libtesli.so" | awk '$(NF-1) ~ /^[A-Z]$/ {print $NF}' | LC_ALL=C sort -u)
 wanted=$(grep -v '^#' "$exports" | LC_ALL=C sort -u)
 if [ "$symbols" != "$wanted" ]; then
   echo "exported but not listed:" $(comm -23 <(echo "$symbols") <(echo "$wanted")) >&2
