@@ -3,25 +3,34 @@
 # qemu-mipsel to run the test binaries on the host.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR mipsel)
-set(VX31_TARGET_TRIPLET mipsel-linux-gnu)
+# A vendor's toolchain replaces Debian's with two settings: its target
+# triplet (its compilers, TRIPLET-gcc and TRIPLET-g++, on PATH) and its
+# sysroot, e.g. -DVX31_TARGET_TRIPLET=mipsel-linux-uclibc
+# -DVX31_SYSROOT=/opt/vendor/sysroot.
+set(VX31_TARGET_TRIPLET mipsel-linux-gnu CACHE STRING "Target triplet of the device's toolchain")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VX31_TARGET_TRIPLET)
 
 set(CMAKE_C_COMPILER ${VX31_TARGET_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${VX31_TARGET_TRIPLET}-g++)
 
+set(vx31_default_sysroot "${CMAKE_CURRENT_LIST_DIR}/../build/sysroot-mipsel")
+get_filename_component(vx31_default_sysroot "${vx31_default_sysroot}" ABSOLUTE)
 if(NOT VX31_SYSROOT)
-  set(VX31_SYSROOT "${CMAKE_CURRENT_LIST_DIR}/../build/sysroot-mipsel")
+  set(VX31_SYSROOT "${vx31_default_sysroot}")
 endif()
 get_filename_component(VX31_SYSROOT "${VX31_SYSROOT}" ABSOLUTE)
 set(VX31_SYSROOT "${VX31_SYSROOT}" CACHE PATH "Sysroot of the device build (tools/make-sysroot.sh)")
 # The compiler checks see the same sysroot.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VX31_SYSROOT)
-if(NOT EXISTS "${VX31_SYSROOT}/.complete")
+if(VX31_SYSROOT STREQUAL vx31_default_sysroot AND NOT EXISTS "${VX31_SYSROOT}/.complete")
   message(STATUS "Making the device sysroot at ${VX31_SYSROOT}")
   execute_process(COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/../tools/make-sysroot.sh" "${VX31_SYSROOT}"
                   RESULT_VARIABLE made)
   if(NOT made EQUAL 0)
     message(FATAL_ERROR "No sysroot at ${VX31_SYSROOT}: tools/make-sysroot.sh failed")
   endif()
+elseif(NOT IS_DIRECTORY "${VX31_SYSROOT}")
+  message(FATAL_ERROR "VX31_SYSROOT ${VX31_SYSROOT} is not a folder")
 endif()
 
 # The compiler keeps its own C library and headers; the sysroot only adds the
@@ -34,7 +43,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_LIBRARY_ARCHITECTURE ${VX31_TARGET_TRIPLET})
 
+# Debian's sysroot keeps the target's libraries in a multiarch folder; a
+# vendor's has them in usr/lib.
 set(vx31_target_libs "${VX31_SYSROOT}/usr/lib/${VX31_TARGET_TRIPLET}")
+if(NOT IS_DIRECTORY "${vx31_target_libs}")
+  set(vx31_target_libs "${VX31_SYSROOT}/usr/lib")
+endif()
 # Where the linker finds the libraries that the target's libraries need.
 set(vx31_target_rpath_link
   "-Wl,-rpath-link,${vx31_target_libs}:${vx31_target_libs}/pulseaudio:${VX31_SYSROOT}/lib/${VX31_TARGET_TRIPLET}")
