@@ -1,0 +1,262 @@
+// Start-up and idle of every program of the suite against a bare SDL program
+// (one flip, then SDL_WaitEvent, no timer started), on SDL's dummy video
+// driver, the device's framebuffer case:
+//  - exec of the installed program to its first frame on the screen (its
+//    first SDL_Flip or SDL_UpdateRect, seen by a preloaded shim, since not
+//    every program writes the LCD flush switch), the median of several
+//    starts;
+//  - then, after a second's settling, a window of idle time: wake-ups per
+//    second (context switches of all its threads), the share of a core
+//    used, and the peak resident memory.
+//
+//   bench_startup [--build BUILD_DIR] [--seconds N] [--starts N] [PROGRAM...]
+//
+// BUILD_DIR is the build whose programs the board holds (this build by
+// default), so that two builds can be compared on the same peer.
+#include "bench_support.h"
+
+#include "kernel_controls.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char *const PEER_FLAG = "--bare-sdl";
+const std::string BENCH_DIR = BENCH_STARTUP_DIR;
+
+struct Program {
+    const char *name;
+    const char *arg;  // its argument, or null
+};
+const Program PROGRAMS[] = {
+    {"tunova", "/mnt/sd/music/Morning Walk.ogg"},
+    {"tunova_set", nullptr},
+    {"fm_radio", nullptr},
+    {"fm_settings", nullptr},
+    {"vidset", nullptr},
+    {"recorder", nullptr},
+    {"updater", nullptr},
+    {"calc", nullptr},
+    {"watcher", nullptr},
+    {"watcher_countdown", nullptr},
+};
+
+struct Figures {
+    double first_frame_ms = 0;
+    double wakeups_per_s = 0;
+    double cpu_percent = 0;
+    long peak_kib = 0;
+};
+
+// The installed program's path on the board: its own folder holds it.
+std::string installed(const std::string &board, const char *name)
+{
+    std::string cmd = "find '" + board + "/usr' -type f -name '" + name + "' -perm -u+x | head -n 1";
+    FILE *p = popen(cmd.c_str(), "r");
+    char line[4096] = {};
+    if (!p || !fgets(line, sizeof line, p))
+        die(std::string(name) + " is not installed on the board");
+    pclose(p);
+    line[strcspn(line, "\n")] = '\0';
+    return line;
+}
+
+// The read end of the pipe on which the shim tells the first frame.
+int first_frame_pipe[2] = {-1, -1};
+
+pid_t start(const std::string &path, const char *arg, const std::string &self)
+{
+    if (first_frame_pipe[0] >= 0) {
+        close(first_frame_pipe[0]);
+        close(first_frame_pipe[1]);
+    }
+    if (pipe(first_frame_pipe) != 0)
+        die("pipe failed");
+    pid_t pid = fork();
+    if (pid < 0)
+        die("fork failed");
+    if (pid > 0)
+        return pid;
+    log_output_to((BENCH_DIR + "/programs.log").c_str());
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LD_PRELOAD", BENCH_FIRST_FLIP_SHIM, 1);
+    setenv("BENCH_FIRST_FLIP_FD", std::to_string(first_frame_pipe[1]).c_str(), 1);
+    close(first_frame_pipe[0]);
+    if (path == self) {
+        execl(self.c_str(), self.c_str(), PEER_FLAG, static_cast<char *>(nullptr));
+    } else {
+        std::string dir = path.substr(0, path.rfind('/'));
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        execl(path.c_str(), path.c_str(), arg, static_cast<char *>(nullptr));
+    }
+    _exit(127);
+}
+
+// Seconds from `started` until the shim tells the first frame.
+double wait_first_frame(Clock::time_point started)
+{
+    struct pollfd p = {first_frame_pipe[0], POLLIN, 0};
+    char byte;
+    if (poll(&p, 1, 10000) <= 0 || read(first_frame_pipe[0], &byte, 1) != 1)
+        die("no first frame within 10 s; see " + BENCH_DIR + "/programs.log");
+    return std::chrono::duration<double>(Clock::now() - started).count();
+}
+
+// The host's view of the benchmark's own child (never a program's view).
+long status_field(pid_t pid, const char *task, const char *field)
+{
+    std::string path = "/proc/" + std::to_string(pid) + (task ? std::string("/task/") + task : "") + "/status";
+    FILE *f = fopen(path.c_str(), "r");
+    if (!f)
+        return 0;
+    char line[256];
+    long value = 0;
+    size_t len = strlen(field);
+    while (fgets(line, sizeof line, f))
+        if (strncmp(line, field, len) == 0 && line[len] == ':')
+            value = atol(line + len + 1);
+    fclose(f);
+    return value;
+}
+
+long context_switches(pid_t pid)
+{
+    std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    DIR *d = opendir(dir.c_str());
+    long sum = 0;
+    if (!d)
+        return 0;
+    while (struct dirent *e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        sum += status_field(pid, e->d_name, "voluntary_ctxt_switches") +
+               status_field(pid, e->d_name, "nonvoluntary_ctxt_switches");
+    }
+    closedir(d);
+    return sum;
+}
+
+double cpu_seconds_of(pid_t pid)
+{
+    std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    FILE *f = fopen(path.c_str(), "r");
+    char buf[1024] = {};
+    if (!f || !fgets(buf, sizeof buf, f)) {
+        if (f)
+            fclose(f);
+        return 0;
+    }
+    fclose(f);
+    // Fields after the name in parentheses: utime and stime are the 12th
+    // and 13th.
+    const char *p = strrchr(buf, ')');
+    unsigned long utime = 0, stime = 0;
+    if (p && sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) == 2)
+        return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    return 0;
+}
+
+void stop(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 300; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+Figures measure(const std::string &path, const char *arg, const std::string &self, int starts, int seconds)
+{
+    Figures f;
+    std::vector<double> times;
+    for (int i = 0; i < starts; ++i) {
+        Clock::time_point t0 = Clock::now();
+        pid_t pid = start(path, arg, self);
+        times.push_back(wait_first_frame(t0) * 1000);
+        if (i + 1 < starts) {
+            stop(pid);
+            continue;
+        }
+        sleep(1);
+        long switches = context_switches(pid);
+        double cpu = cpu_seconds_of(pid);
+        sleep(unsigned(seconds));
+        f.wakeups_per_s = double(context_switches(pid) - switches) / seconds;
+        f.cpu_percent = (cpu_seconds_of(pid) - cpu) / seconds * 100;
+        f.peak_kib = status_field(pid, nullptr, "VmHWM");
+        stop(pid);
+    }
+    std::sort(times.begin(), times.end());
+    f.first_frame_ms = times[times.size() / 2];
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && strcmp(argv[1], PEER_FLAG) == 0)
+        return bare_sdl_wait(SDL_INIT_VIDEO);
+    std::string build = BENCH_BUILD_DIR;
+    int seconds = 10, starts = 7;
+    std::vector<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--build" && i + 1 < argc)
+            build = argv[++i];
+        else if (a == "--seconds" && i + 1 < argc)
+            seconds = std::max(1, atoi(argv[++i]));
+        else if (a == "--starts" && i + 1 < argc)
+            starts = std::max(1, atoi(argv[++i]));
+        else
+            only.push_back(a);
+    }
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) < 0)
+        die("cannot find this benchmark's binary");
+
+    std::string board = BENCH_DIR + "/board";
+    setenv("VX31_BOARD", board.c_str(), 1);
+    std::string cmd = "'" BENCH_SOURCE_DIR "/board/make-board' '" + board + "' --build '" + build + "' > '" +
+                      BENCH_DIR + "/make-board.log' 2>&1";
+    if (system(cmd.c_str()) != 0)
+        die("make-board failed, see " + BENCH_DIR + "/make-board.log");
+
+    Figures bare = measure(self, nullptr, self, starts, seconds);
+    printf("programs of %s; dummy video; first frame: median of %d starts; idle: %d s\n", build.c_str(), starts,
+           seconds);
+    printf("| program | first frame ms | ratio | wake-ups/s | bare's | CPU %% | peak KiB | bare's |\n");
+    printf("|---|---|---|---|---|---|---|---|\n");
+    printf("| bare SDL_WaitEvent | %.1f | 1.00 | %.1f | | %.2f | %ld | |\n", bare.first_frame_ms, bare.wakeups_per_s,
+           bare.cpu_percent, bare.peak_kib);
+    fflush(stdout);
+    for (const Program &p : PROGRAMS) {
+        if (!only.empty() && std::find(only.begin(), only.end(), p.name) == only.end())
+            continue;
+        Figures f = measure(installed(board, p.name), p.arg, self, starts, seconds);
+        printf("| %s | %.1f | %.2f | %.1f | %.1f | %.2f | %ld | %ld |\n", p.name, f.first_frame_ms,
+               f.first_frame_ms / bare.first_frame_ms, f.wakeups_per_s, bare.wakeups_per_s, f.cpu_percent,
+               f.peak_kib, bare.peak_kib);
+        fflush(stdout);
+    }
+    return 0;
+}
