@@ -279,7 +279,7 @@ int record_wav(const char *path, char *next)
             shown = elapsed;
             // Once a second the file is a whole WAV on the storage: a crash
             // or a power cut keeps the recording up to here.
-            if (wav_checkpoint(&wav, path) != 0) {
+            if (wav_checkpoint(&wav) != 0) {
                 perror("write file error\n");
                 result = -1;
                 break;
@@ -294,7 +294,7 @@ int record_wav(const char *path, char *next)
         draw_record_screen(0, total_seconds(), next, false);
     }
     // The header tells what the file holds, whatever ended the recording.
-    if (wav_finish(&wav, path) != 0) {
+    if (wav_finish(&wav) != 0) {
         perror("write file error\n");
         result = -1;
     }

@@ -17,12 +17,12 @@ void wav_header(unsigned char header[WAV_HEADER_SIZE], uint32_t data_bytes);
 
 struct WavFile {
     int fd = -1;
-    uint32_t data_bytes = 0;     // sample bytes that reached the file
-    bool name_durable = false;   // the folder was synced since the file was made
+    uint32_t data_bytes = 0;  // sample bytes that reached the file
 };
 
-// Creates a new file (never one that exists) and writes the provisional
-// header. 0, or -1 with errno (nothing is left behind).
+// Creates a new file (never one that exists), writes the provisional header
+// and syncs the file and its folder, so that the name holds a WAV file on the
+// storage. 0, or -1 with errno (nothing is left behind).
 int wav_create(WavFile *wav, const char *path);
 // Appends samples. False when they did not all reach the file; what did is
 // counted.
@@ -30,10 +30,9 @@ bool wav_append(WavFile *wav, const void *samples, size_t size);
 // Makes the whole frames written so far durable and the header tell them:
 // the samples are synced first, then the header is rewritten and synced, so
 // that whatever reaches the storage, its header never counts a sample that
-// did not. The first checkpoint also syncs the folder, which holds the
-// file's name. 0, or -1 with errno (the file stays open).
-int wav_checkpoint(WavFile *wav, const char *path);
+// did not. 0, or -1 with errno (the file stays open).
+int wav_checkpoint(WavFile *wav);
 // Cuts the samples to whole frames, makes them and the header durable as a
 // checkpoint does and closes the file. 0, or -1 with errno (the file is
 // closed all the same).
-int wav_finish(WavFile *wav, const char *path);
+int wav_finish(WavFile *wav);
