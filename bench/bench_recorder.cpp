@@ -6,12 +6,15 @@
 //    the CPU the recorder uses meanwhile;
 //  - beside it, the music player's CPU while it waits for keys (no engine),
 //    the figure a recording is compared with.
-//  - the stop key: the time from the key to the idle page on the screen and
-//    to the program ready for the next key (the file finished and synced),
-//    against one redraw of the page, the floor of the first figure. Unpaced
-//    (the capture device answers at once) it is the recorder's own work; at
-//    the real rate it also holds the block the key waits for and the one
-//    more block that a stop takes (two blocks are 46 ms).
+//  - the stop key: the time from its press to the idle page on the screen,
+//    and from the moment the program took it to the idle page and to the
+//    program ready for the next key (the file finished and synced), against
+//    one redraw of the page, the floor of the page's figure. Unpaced (the
+//    capture device answers at once) it is the recorder's own work, and a
+//    press mostly comes during the checkpoint of a second of sound; at the
+//    real rate a taken key also waits for the one more block that a stop
+//    takes (23 ms), and a press for the block being read before (two blocks
+//    are 46 ms).
 // Each runs in a child process; its CPU is the child's, less a run that
 // leaves at once (start-up and shut-down). Goal: no block lost or repeated,
 // a recording under 1% of a core on the host (it wakes for each block of
@@ -60,6 +63,7 @@ long long now_ns()
 std::atomic<int> idle_pages{0};
 std::atomic<long long> idle_page_ns{0};  // the last idle page's flip returned
 std::atomic<long long> ready_ns{0};      // the first poll for events after it
+std::atomic<long long> taken_ns{0};      // the last select key handed to the program
 std::atomic<bool> poll_pending{false};
 
 // The pixels of the state icon, (80, 187) and 24 x 36.
@@ -106,7 +110,10 @@ extern "C" int SDL_PollEvent(SDL_Event *e)
     static auto real = reinterpret_cast<int (*)(SDL_Event *)>(dlsym(RTLD_NEXT, "SDL_PollEvent"));
     if (poll_pending.exchange(false))
         ready_ns = now_ns();
-    return real(e);
+    int r = real(e);
+    if (r == 1 && e && e->type == SDL_KEYDOWN && e->key.keysym.sym == SDLK_LCTRL)
+        taken_ns = now_ns();
+    return r;
 }
 
 namespace {
@@ -266,9 +273,10 @@ double median(std::vector<double> v)
 const char *const STOP_FIGURES = BENCH_RECORDER_DIR "/stop.txt";
 
 // The recorder making `count` recordings of `seconds` of sound each, stopped
-// with the select key; per recording a line "PAGE_MS READY_MS" in
-// STOP_FIGURES: from the stop key to the idle page, and to the first poll
-// for the next key after it.
+// with the select key; per recording a line "KEY_MS PAGE_MS READY_MS" in
+// STOP_FIGURES: from the stop key's press to the idle page, and from the
+// moment the program took the key to the idle page and to its first poll for
+// the next key (the file finished).
 int record_and_stop(int count, double seconds, const char *speed)
 {
     board_state_set("dsp", "speed", speed);
@@ -296,7 +304,8 @@ int record_and_stop(int count, double seconds, const char *speed)
             press(SDLK_LCTRL);
             wait_for([&] { return idle_pages > pages && ready_ns.load() != 0; });
             if (out)
-                fprintf(out, "%.3f %.3f\n", (idle_page_ns - key) / 1e6, (ready_ns - key) / 1e6);
+                fprintf(out, "%.3f %.3f %.3f\n", (idle_page_ns - key) / 1e6, (idle_page_ns - taken_ns) / 1e6,
+                        (ready_ns - taken_ns) / 1e6);
         }
         if (out)
             fclose(out);
@@ -337,19 +346,23 @@ void stop_key_figures(benchmark::State &state, int count, double seconds, const 
         if (system(command.c_str()) != 0)
             die("cannot empty the record folder");
         in_child("/usr/local/apps/recorder", [&] { return record_and_stop(count, seconds, speed); });
-        std::vector<double> page, ready;
+        std::vector<double> key, page, ready;
         std::istringstream lines(read_file(STOP_FIGURES));
-        double p, r;
-        while (lines >> p >> r) {
+        double k, p, r;
+        while (lines >> k >> p >> r) {
+            key.push_back(k);
             page.push_back(p);
             ready.push_back(r);
         }
         if (int(page.size()) != count)
             die("not every recording was stopped");
-        state.counters["page_ms_median"] = median(page);
-        state.counters["page_ms_max"] = *std::max_element(page.begin(), page.end());
-        state.counters["ready_ms_median"] = median(ready);
-        state.counters["ready_ms_max"] = *std::max_element(ready.begin(), ready.end());
+        auto most = [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); };
+        state.counters["press_to_page_ms_median"] = median(key);
+        state.counters["press_to_page_ms_max"] = most(key);
+        state.counters["taken_to_page_ms_median"] = median(page);
+        state.counters["taken_to_page_ms_max"] = most(page);
+        state.counters["taken_to_ready_ms_median"] = median(ready);
+        state.counters["taken_to_ready_ms_max"] = most(ready);
         state.counters["redraw_ms"] = redraw;
         state.counters["page_per_redraw"] = median(page) / redraw;
     }
