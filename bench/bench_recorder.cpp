@@ -6,10 +6,20 @@
 //    the CPU the recorder uses meanwhile;
 //  - beside it, the music player's CPU while it waits for keys (no engine),
 //    the figure a recording is compared with.
+//  - the stop key: the time from its press to the idle page on the screen,
+//    and from the moment the program took it to the idle page and to the
+//    program ready for the next key (the file finished and synced), against
+//    one redraw of the page, the floor of the page's figure. Unpaced (the
+//    capture device answers at once) it is the recorder's own work, and a
+//    press mostly comes during the checkpoint of a second of sound; at the
+//    real rate a taken key also waits for the one more block that a stop
+//    takes (23 ms), and a press for the block being read before (two blocks
+//    are 46 ms).
 // Each runs in a child process; its CPU is the child's, less a run that
 // leaves at once (start-up and shut-down). Goal: no block lost or repeated,
-// and a recording under 1% of a core on the host (it wakes for each block of
-// 4096 bytes, 43 times a second, and redraws once a second).
+// a recording under 1% of a core on the host (it wakes for each block of
+// 4096 bytes, 43 times a second, and redraws once a second), and the idle
+// page within 3 ms of the stop key beyond the blocks it waits for.
 #include "bench_support.h"
 #include "board.h"
 #include "event_poll.h"
@@ -20,6 +30,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,10 +44,79 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+
+#include <dlfcn.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+long long now_ns()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// What the flip and poll hooks below saw. The idle page is told from the
+// recording page by its state icon: a flip whose icon is that of the first
+// page shown (the idle page) is an idle page.
+std::atomic<int> idle_pages{0};
+std::atomic<long long> idle_page_ns{0};  // the last idle page's flip returned
+std::atomic<long long> ready_ns{0};      // the first poll for events after it
+std::atomic<long long> taken_ns{0};      // the last select key handed to the program
+std::atomic<bool> poll_pending{false};
+
+// The pixels of the state icon, (80, 187) and 24 x 36.
+unsigned long long icon_hash(SDL_Surface *s)
+{
+    unsigned long long h = 1469598103934665603ULL;
+    if (!s || !s->pixels || s->w < 104 || s->h < 223)
+        return h;
+    const int bpp = s->format->BytesPerPixel;
+    for (int y = 187; y < 223; ++y) {
+        const unsigned char *row = static_cast<const unsigned char *>(s->pixels) + y * s->pitch + 80 * bpp;
+        for (int i = 0; i < 24 * bpp; ++i)
+            h = (h ^ row[i]) * 1099511628211ULL;
+    }
+    return h;
+}
+
+}  // namespace
+
+// The programs' calls of SDL_Flip and SDL_PollEvent land here (the
+// program's own definition wins over the library's at link time) and go on
+// to SDL's.
+extern "C" int SDL_Flip(SDL_Surface *s)
+{
+    static auto real = reinterpret_cast<int (*)(SDL_Surface *)>(dlsym(RTLD_NEXT, "SDL_Flip"));
+    static unsigned long long idle_icon = 0;
+    static bool first = true;
+    int r = real(s);
+    unsigned long long h = icon_hash(s);
+    if (first) {
+        idle_icon = h;
+        first = false;
+    }
+    if (h == idle_icon) {
+        idle_page_ns = now_ns();
+        ++idle_pages;
+        poll_pending = true;
+    }
+    return r;
+}
+
+extern "C" int SDL_PollEvent(SDL_Event *e)
+{
+    static auto real = reinterpret_cast<int (*)(SDL_Event *)>(dlsym(RTLD_NEXT, "SDL_PollEvent"));
+    if (poll_pending.exchange(false))
+        ready_ns = now_ns();
+    int r = real(e);
+    if (r == 1 && e && e->type == SDL_KEYDOWN && e->key.keysym.sym == SDLK_LCTRL)
+        taken_ns = now_ns();
+    return r;
+}
+
+namespace {
 
 const std::string BOARD = BENCH_RECORDER_DIR "/board";
 const std::string NO_ENGINE_PATH = BENCH_RECORDER_DIR "/no-engine";
@@ -182,6 +263,126 @@ void BM_RecorderCapture60sAtTheRealRate(benchmark::State &state)
     state.SetLabel("recording at 176400 bytes/s");
 }
 BENCHMARK(BM_RecorderCapture60sAtTheRealRate)->Iterations(1)->Unit(benchmark::kSecond);
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+const char *const STOP_FIGURES = BENCH_RECORDER_DIR "/stop.txt";
+
+// The recorder making `count` recordings of `seconds` of sound each, stopped
+// with the select key; per recording a line "KEY_MS PAGE_MS READY_MS" in
+// STOP_FIGURES: from the stop key's press to the idle page, and from the
+// moment the program took the key to the idle page and to its first poll for
+// the next key (the file finished).
+int record_and_stop(int count, double seconds, const char *speed)
+{
+    board_state_set("dsp", "speed", speed);
+    SDL_Init(SDL_INIT_VIDEO);
+    std::thread keys([count, seconds] {
+        FILE *out = fopen(STOP_FIGURES, "w");
+        auto wait_for = [](auto done) {
+            for (int i = 0; i < 200000 && !done(); ++i)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        };
+        wait_for([] { return ready_ns.load() != 0; });  // the first idle page, and the program waits
+        for (int n = 0; n < count; ++n) {
+            char name[64];
+            snprintf(name, sizeof name, "/mnt/memory/record/record%08d.wav", n);
+            std::string path = BOARD + name;
+            press(SDLK_LCTRL);
+            off_t size = 44 + off_t(seconds * 176400);
+            wait_for([&] {
+                struct stat st;
+                return stat(path.c_str(), &st) == 0 && st.st_size >= size;
+            });
+            int pages = idle_pages;
+            ready_ns = 0;
+            long long key = now_ns();
+            press(SDLK_LCTRL);
+            wait_for([&] { return idle_pages > pages && ready_ns.load() != 0; });
+            if (out)
+                fprintf(out, "%.3f %.3f %.3f\n", (idle_page_ns - key) / 1e6, (idle_page_ns - taken_ns) / 1e6,
+                        (ready_ns - taken_ns) / 1e6);
+        }
+        if (out)
+            fclose(out);
+        press(SDLK_LALT);
+    });
+    int status = recorder_main();
+    keys.join();
+    board_state_set("dsp", "speed", "1");
+    return status;
+}
+
+// One redraw of the recording page, the median of 50, in ms.
+int time_redraw()
+{
+    if (init_video() != 0 || load_images() != 0)
+        return 1;
+    std::vector<double> ms;
+    for (int i = 0; i < 50; ++i) {
+        long long from = now_ns();
+        draw_record_screen(i, 297, "/mnt/memory/record/record00000001.wav", i % 2 == 0);
+        ms.push_back((now_ns() - from) / 1e6);
+    }
+    recorder_deinit();
+    FILE *out = fopen(STOP_FIGURES, "w");
+    if (out) {
+        fprintf(out, "%.3f\n", median(ms));
+        fclose(out);
+    }
+    return 0;
+}
+
+void stop_key_figures(benchmark::State &state, int count, double seconds, const char *speed)
+{
+    for (auto _ : state) {
+        std::string command = "rm -rf '" + BOARD + "/mnt/memory/record'";
+        in_child("/usr/local/apps/recorder", [] { return time_redraw(); });
+        double redraw = atof(read_file(STOP_FIGURES).c_str());
+        if (system(command.c_str()) != 0)
+            die("cannot empty the record folder");
+        in_child("/usr/local/apps/recorder", [&] { return record_and_stop(count, seconds, speed); });
+        std::vector<double> key, page, ready;
+        std::istringstream lines(read_file(STOP_FIGURES));
+        double k, p, r;
+        while (lines >> k >> p >> r) {
+            key.push_back(k);
+            page.push_back(p);
+            ready.push_back(r);
+        }
+        if (int(page.size()) != count)
+            die("not every recording was stopped");
+        auto most = [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); };
+        state.counters["press_to_page_ms_median"] = median(key);
+        state.counters["press_to_page_ms_max"] = most(key);
+        state.counters["taken_to_page_ms_median"] = median(page);
+        state.counters["taken_to_page_ms_max"] = most(page);
+        state.counters["taken_to_ready_ms_median"] = median(ready);
+        state.counters["taken_to_ready_ms_max"] = most(ready);
+        state.counters["redraw_ms"] = redraw;
+        state.counters["page_per_redraw"] = median(page) / redraw;
+    }
+}
+
+// 5-second recordings from the unpaced capture device: the key is taken at
+// once and the last block comes at once.
+void BM_RecorderStopKeyToIdlePageUnpaced(benchmark::State &state)
+{
+    stop_key_figures(state, 10, 5, "0");
+    state.SetLabel("10 recordings of 5 s, unpaced");
+}
+BENCHMARK(BM_RecorderStopKeyToIdlePageUnpaced)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_RecorderStopKeyToIdlePageRealRate(benchmark::State &state)
+{
+    stop_key_figures(state, 5, 1.5, "1");
+    state.SetLabel("5 recordings of 1.5 s at the real rate; two blocks are 46 ms");
+}
+BENCHMARK(BM_RecorderStopKeyToIdlePageRealRate)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_MusicPlayerIdleCpu20s(benchmark::State &state)
 {

@@ -6,6 +6,12 @@
 //   speed=1                 pace: reads block until the sound they return would
 //                           have been captured, `speed` times the real rate;
 //                           0 delivers at once
+//   buffer=65536            the bytes the driver keeps for a reader that is
+//                           late (paced reads only): when the sound captured
+//                           and not yet read outgrows it, the oldest is
+//                           overwritten and lost, an overrun, logged; the
+//                           next read goes on from the oldest byte kept.
+//                           0: an endless buffer, nothing is ever lost
 //   fail_after=N            the first read after N bytes of one open fails
 //                           (EIO); a read that would cross N stops at N
 //   formats=8,16            the sample formats the driver takes (AFMT_U8,
@@ -44,6 +50,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int AFMT_U8 = 8;
 constexpr size_t WAV_HEADER = 44;
+constexpr long DEFAULT_BUFFER = 65536;  // 16 fragments of 4096 bytes
 constexpr int RATES[] = {8000, 11025, 16000, 22050, 24000, 32000, 44100, 48000};
 
 struct Capture {
@@ -53,15 +60,18 @@ struct Capture {
     int rate = 8000;
     std::string source;  // the source file's content, without a WAV header
     size_t position = 0;  // next byte of the source
-    unsigned long long delivered = 0;
+    unsigned long long delivered = 0;  // bytes handed to the reader
+    unsigned long long dropped = 0;    // bytes lost to overruns
     bool started = false;
     Clock::time_point start;
     double speed = 1.0;
+    unsigned long long buffer = DEFAULT_BUFFER;  // 0: endless
     long long fail_after = -1;
     pid_t command = -1;  // the host command's pid, its output in `pipe_fd`
     int pipe_fd = -1;
 
-    int bytes_per_second() const { return rate * channels * (format == AFMT_U8 ? 1 : 2); }
+    int frame_bytes() const { return channels * (format == AFMT_U8 ? 1 : 2); }
+    int bytes_per_second() const { return rate * frame_bytes(); }
 };
 
 void log_line(const std::string &line) { board_log("dsp.log", line); }
@@ -129,6 +139,7 @@ int dsp_open(BoardFile &f)
     std::string speed = board_state_get("dsp", "speed", "1");
     c->speed = std::max(0.0, strtod(speed.c_str(), nullptr));
     c->fail_after = board_state_number("dsp", "fail_after", -1);
+    c->buffer = (unsigned long long)std::max(0L, board_state_number("dsp", "buffer", DEFAULT_BUFFER));
     std::string command = board_state_get("dsp", "host_command");
     if (command.empty() || !start_command(*c, command))
         c->source = read_source(board_state_get("dsp", "source", "/board/mic.raw"));
@@ -160,6 +171,25 @@ void fill_from_source(Capture &c, char *buf, size_t len)
     }
 }
 
+// A reader that came late finds the buffer overrun: what did not fit is
+// gone, in whole frames, and the sound goes on from the oldest byte kept.
+void drop_overrun(Capture &c)
+{
+    std::chrono::duration<double> since = Clock::now() - c.start;
+    const unsigned long long frame = (unsigned long long)c.frame_bytes();
+    unsigned long long captured = (unsigned long long)(since.count() * c.bytes_per_second() * c.speed);
+    unsigned long long kept = c.delivered + c.dropped + c.buffer;
+    if (captured <= kept)
+        return;
+    unsigned long long lost = (captured - kept) / frame * frame;
+    if (lost == 0)
+        return;
+    log_line("OVERRUN " + std::to_string(lost) + " bytes dropped after " + std::to_string(c.delivered) + " bytes");
+    c.dropped += lost;
+    if (!c.source.empty())
+        c.position = size_t((c.position + lost) % c.source.size());
+}
+
 ssize_t dsp_read(BoardFile &f, void *buf, size_t len)
 {
     Capture &c = capture_of(f);
@@ -186,11 +216,13 @@ ssize_t dsp_read(BoardFile &f, void *buf, size_t len)
         c.started = true;
         c.start = Clock::now();
     }
+    if (c.speed > 0 && c.buffer > 0)
+        drop_overrun(c);
     fill_from_source(c, static_cast<char *>(buf), len);
     c.delivered += len;
     // Blocks until the samples handed out would have been captured.
     if (c.speed > 0) {
-        double seconds = double(c.delivered) / (c.bytes_per_second() * c.speed);
+        double seconds = double(c.delivered + c.dropped) / (c.bytes_per_second() * c.speed);
         std::this_thread::sleep_until(c.start + std::chrono::duration_cast<Clock::duration>(
                                                     std::chrono::duration<double>(seconds)));
     }

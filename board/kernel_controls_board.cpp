@@ -262,6 +262,7 @@ int kc_unlink(const char *path)
     return r;
 }
 int kc_stat(const char *path, struct stat *st) { return stat(kc_path(path).c_str(), st); }
+int kc_lstat(const char *path, struct stat *st) { return lstat(kc_path(path).c_str(), st); }
 int kc_mkdir(const char *path, mode_t mode) { return mkdir(kc_path(path).c_str(), mode); }
 DIR *kc_opendir(const char *path) { return opendir(kc_path(path).c_str()); }
 

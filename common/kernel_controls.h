@@ -73,6 +73,7 @@ int kc_close(int fd);
 int kc_access(const char *path, int how);
 int kc_unlink(const char *path);
 int kc_stat(const char *path, struct stat *st);
+int kc_lstat(const char *path, struct stat *st);  // a link itself, not what it names
 int kc_mkdir(const char *path, mode_t mode);
 DIR *kc_opendir(const char *path);
 

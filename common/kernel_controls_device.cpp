@@ -17,6 +17,7 @@ int kc_close(int fd) { return close(fd); }
 int kc_access(const char *path, int how) { return access(path, how); }
 int kc_unlink(const char *path) { return unlink(path); }
 int kc_stat(const char *path, struct stat *st) { return stat(path, st); }
+int kc_lstat(const char *path, struct stat *st) { return lstat(path, st); }
 int kc_mkdir(const char *path, mode_t mode) { return mkdir(path, mode); }
 DIR *kc_opendir(const char *path) { return opendir(path); }
 

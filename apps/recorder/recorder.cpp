@@ -177,12 +177,12 @@ int load_images()
 
 int find_record_name(char *buffer)
 {
-    // A name is taken by whatever stands there; looking never opens it (a
-    // FIFO planted there would hold the open).
+    // A name is taken by whatever stands there, a link to nothing too;
+    // looking never opens it (a FIFO planted there would hold the open).
     for (int n = 0; n <= RECORD_LAST_NUMBER; ++n) {
         snprintf(buffer, RECORD_NAME_SIZE, "%s%08d.wav", RECORD_PREFIX, n);
         struct stat st;
-        if (kc_stat(buffer, &st) != 0)
+        if (kc_lstat(buffer, &st) != 0)
             return 0;
     }
     buffer[0] = '\0';
@@ -233,7 +233,7 @@ void set_alt_switch()
     kc_close(fd);
 }
 
-int record_wav(const char *path)
+int record_wav(const char *path, char *next)
 {
     if (open_audio_dev() != 0)
         return -1;
@@ -277,12 +277,24 @@ int record_wav(const char *path)
         if (elapsed > shown) {
             draw_record_screen(elapsed, total_seconds(), path, true);
             shown = elapsed;
+            // Once a second the file is a whole WAV on the storage: a crash
+            // or a power cut keeps the recording up to here.
+            if (wav_checkpoint(&wav) != 0) {
+                perror("write file error\n");
+                result = -1;
+                break;
+            }
         }
         if (elapsed >= RECORD_LIMIT_SECONDS || stop)
             break;
     }
+    // The page comes first; the key does not wait for the disk.
+    if (result == 1 && next) {
+        find_record_name(next);
+        draw_record_screen(0, total_seconds(), next, false);
+    }
     // The header tells what the file holds, whatever ended the recording.
-    if (wav_finish(&wav, path) != 0) {
+    if (wav_finish(&wav) != 0) {
         perror("write file error\n");
         result = -1;
     }
@@ -339,10 +351,12 @@ int recorder_main()
             break;
         }
         draw_record_screen(0, total_seconds(), name, true);
-        if (record_wav(name) == -1)
+        char next[RECORD_NAME_SIZE];
+        if (record_wav(name, next) == -1)
             break;
-        free_name = find_record_name(name) == 0;
-        draw_record_screen(0, total_seconds(), name, false);
+        // The idle page shows the next name already.
+        snprintf(name, sizeof name, "%s", next);
+        free_name = name[0] != '\0';
     }
 
     set_vx31_lcd_flush(0);

@@ -33,8 +33,11 @@ void draw_record_screen(int elapsed, int total, const char *path, bool recording
 int open_audio_dev();
 void set_alt_switch();
 // One recording into `path`: 1 when it ended and the program stays, -1 when
-// the program is to leave.
-int record_wav(const char *path);
+// the program is to leave. Given `next` (RECORD_NAME_SIZE characters), a
+// recording that ends with the program staying puts the next free name there
+// (empty when none) and draws the idle page for it before the file is
+// finished, so that the stop key never waits for the disk.
+int record_wav(const char *path, char *next = nullptr);
 void flush_block_cache();
 // Frees the pictures and the font and ends SDL_ttf and SDL.
 void recorder_deinit();

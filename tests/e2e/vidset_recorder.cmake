@@ -5,7 +5,7 @@ if(VX31_DEVICE)
 endif()
 add_test(NAME E2E.Vidset.FirstRunKeysSaveAndSmallScreen
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/vidset.sh ${CMAKE_BINARY_DIR})
-add_test(NAME E2E.Recorder.RecordStopNextLeave
+add_test(NAME E2E.Recorder.RecordStopNextLeaveAndKeepTheFileThroughKillAndSigterm
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/recorder.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(E2E.Vidset.FirstRunKeysSaveAndSmallScreen E2E.Recorder.RecordStopNextLeave
+set_tests_properties(E2E.Vidset.FirstRunKeysSaveAndSmallScreen E2E.Recorder.RecordStopNextLeaveAndKeepTheFileThroughKillAndSigterm
   PROPERTIES TIMEOUT 60 LABELS e2e)

@@ -6,13 +6,17 @@
 // them), plus two faulty copies of the sealed save (one without the file's
 // sync, one without the folder's) and saves in place (of a sealed file and of
 // key=value lines), which show that the test finds what each gets wrong.
+// "recording" makes a recording the way the voice recorder does.
 #include "ap_attr.h"
+#include "board.h"
 #include "crc.h"
 #include "kvconfig.h"
 #include "kernel_controls.h"
 #include "tesli/app_bookmark.h"
 #include "tesli/app_recent.h"
+#include "wav_file.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -136,6 +140,37 @@ int recent(bool newer)
     return 0;
 }
 
+// 12 blocks of counting frames (frame i holds i) into a new WAV file, a
+// checkpoint after the 4th and the 8th, then finished. What the file's
+// creation, each checkpoint and the finish made durable goes to the board's
+// recording.log ("created 0", "durable N", "finished N", in bytes of
+// samples), which no power cut reaches.
+int recording(bool)
+{
+    const char *const path = "/mnt/memory/record/record00000000.wav";
+    WavFile wav;
+    if (wav_create(&wav, path) != 0)
+        return -1;
+    board_log("recording.log", "created 0");
+    uint32_t frame = 0;
+    for (int b = 1; b <= 12; ++b) {
+        unsigned char block[4096];
+        for (size_t at = 0; at < sizeof block; at += 4, ++frame)
+            memcpy(block + at, &frame, 4);
+        if (!wav_append(&wav, block, sizeof block))
+            return -1;
+        if (b % 4 == 0 && b < 12) {
+            if (wav_checkpoint(&wav) != 0)
+                return -1;
+            board_log("recording.log", "durable " + std::to_string(wav.data_bytes));
+        }
+    }
+    if (wav_finish(&wav) != 0)
+        return -1;
+    board_log("recording.log", "finished " + std::to_string(wav.data_bytes));
+    return 0;
+}
+
 struct Save {
     const char *name;
     int (*run)(bool newer);
@@ -151,6 +186,7 @@ const Save saves[] = {
     {"in-place", in_place},
     {"video-settings", [](bool newer) { return video_settings(newer, false); }},
     {"video-settings-in-place", [](bool newer) { return video_settings(newer, true); }},
+    {"recording", recording},
 };
 
 }  // namespace

@@ -127,3 +127,99 @@ TEST(PowerCut, ASaveMissingASyncIsCaught)
     Faults settings_in_place = cut_every_step("video-settings-in-place", "/usr/etc/mplayer/vidset.conf");
     EXPECT_FALSE(settings_in_place.torn.empty());
 }
+
+namespace {
+
+const char *const RECORDING = "/mnt/memory/record/record00000000.wav";
+
+// The recording as the helper makes it: 12 blocks of counting frames.
+std::string recorded_samples(uint32_t bytes)
+{
+    std::string s;
+    for (uint32_t frame = 0; s.size() < bytes; ++frame)
+        for (int i = 0; i < 4; ++i)
+            s += char((frame >> (8 * i)) & 0xFF);
+    return s.substr(0, bytes);
+}
+
+uint32_t le32_at(const std::string &s, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | uint8_t(s[at + size_t(i)]);
+    return v;
+}
+
+const std::string EMPTY_WAV = std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0data", 40) +
+                              std::string(4, '\0');
+
+// Whether `file` is a WAV of the recording's first samples, and how many
+// bytes of them its header counts.
+bool recording_wav(const std::string &file, uint32_t *counted)
+{
+    if (file.size() < 44)
+        return false;
+    *counted = le32_at(file, 40);
+    return file.compare(0, 4, "RIFF") == 0 && le32_at(file, 4) == 36 + *counted && file.compare(8, 32, EMPTY_WAV, 8, 32) == 0 &&
+           *counted <= file.size() - 44 && file.compare(44, *counted, recorded_samples(*counted)) == 0;
+}
+
+// Cuts the recording after every step. Until the file is made, a cut may
+// leave nothing or the start of its header; from then on it leaves a WAV of
+// the recording. torn: something else is there; lost: the WAV counts fewer
+// samples than a checkpoint or the finish had made durable before the cut, or
+// the file is gone.
+Faults cut_every_recording_step(const std::vector<unsigned> &seeds)
+{
+    TestBoard board;
+    Faults faults;
+    board.write("/mnt/memory/record/keep", "");
+    board.remove("/mnt/memory/record/keep");
+    for (int n = 0; n < 64; ++n) {
+        bool finished = true;
+        for (unsigned seed : seeds) {
+            board.remove(RECORDING);
+            board.remove("/board/recording.log");
+            Outcome outcome = run_save(board, "recording", "new", n);
+            if (outcome == BROKEN) {
+                ADD_FAILURE() << "the recording failed at cut " << n;
+                return faults;
+            }
+            board_power_loss(board.root(), seed);
+            finished = finished && outcome == FINISHED;
+            std::string where = "cut " + std::to_string(n) + " seed " + std::to_string(seed);
+            uint32_t durable = 0, counted = 0;
+            std::string log = board.read("/board/recording.log");
+            size_t last = log.rfind(' ');
+            bool created = last != std::string::npos;
+            if (created)
+                durable = uint32_t(std::stoul(log.substr(last + 1)));
+            std::string file = board.exists(RECORDING) ? board.read(RECORDING) : "";
+            if (!created && file.size() < 44 && EMPTY_WAV.compare(0, file.size(), file) == 0)
+                continue;  // nothing or the header's start, before the file was made
+            if (!board.exists(RECORDING)) {
+                faults.lost.push_back(where + ": no file");
+            } else if (!recording_wav(file, &counted)) {
+                faults.torn.push_back(where);
+            } else if (counted < durable) {
+                faults.lost.push_back(where + ": " + std::to_string(counted) + " of " + std::to_string(durable));
+            }
+        }
+        if (finished)
+            return faults;
+    }
+    ADD_FAILURE() << "the recording never finished";
+    return faults;
+}
+
+}  // namespace
+
+TEST(PowerCut, ARecordingCutAtAnyStepIsAWavOfAllThatItsLastCheckpointMadeDurable)
+{
+    // More losses than a save's: a header rewritten before its samples were
+    // synced shows only when part of the file is written back, which a few
+    // of these seeds give.
+    Faults faults = cut_every_recording_step({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    EXPECT_EQ(faults.torn, std::vector<std::string>{});
+    EXPECT_EQ(faults.lost, std::vector<std::string>{});
+}

@@ -1,7 +1,7 @@
 # The power-cut test runs this helper again and again, cutting it short after
 # a growing number of save steps.
 add_executable(powercut_save powercut/powercut_save.cpp)
-target_link_libraries(powercut_save PRIVATE tunova_core tesli_static)
+target_link_libraries(powercut_save PRIVATE tunova_core tesli_static recorder_lib)
 vx31_board_side(powercut_save)
 
 vx31_test(test_powercut SOURCES powercut/test_powercut.cpp)

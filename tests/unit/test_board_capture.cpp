@@ -1,5 +1,5 @@
 // The board's capture device /dev/dsp (format requests, looped and paced
-// samples, injected failures, a host command as the microphone), and the two
+// samples, overruns, injected failures, a host command as the microphone), and the two
 // controls the recorder leaves behind: the block devices' cache flush and the
 // alt switch.
 #include "board.h"
@@ -10,9 +10,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -167,6 +169,65 @@ TEST(BoardCapture, ReadsWaitUntilTheirSamplesWouldHaveBeenCaptured)
             ASSERT_EQ(dsp.read(1764).size(), 1764u);
         std::chrono::duration<double> took = std::chrono::steady_clock::now() - from;
         EXPECT_GE(took.count(), c.seconds) << "speed " << c.speed;
+    }
+}
+
+TEST(BoardCapture, AReaderThatComesLateLosesWhatTheBufferCouldNotHold)
+{
+    // Frame i of the source holds the number i, so the first frame of a read
+    // tells where in the sound it starts. At speed 10, 4096 bytes are 2.3 ms
+    // of sound; a stall of 50 ms outgrows a buffer of 4096 bytes by more than
+    // 80000 bytes.
+    std::string counting;
+    for (uint32_t i = 0; i < 65536; ++i)
+        counting.append(reinterpret_cast<const char *>(&i), 4);
+    auto first_frame = [](const std::string &block) {
+        uint32_t v = 0;
+        memcpy(&v, block.data(), 4);
+        return v;
+    };
+    struct Case {
+        const char *what;
+        const char *speed, *buffer;  // buffer null: the driver's own
+        int stall_ms;
+        bool loses;
+    } cases[] = {
+        {"a late reader", "10", "4096", 50, true},
+        {"a reader in time", "1", nullptr, 0, false},
+        {"an endless buffer", "10", "0", 50, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        board.write("/board/mic.raw", counting);
+        board_state_set("dsp", "speed", c.speed);
+        if (c.buffer)
+            board_state_set("dsp", "buffer", c.buffer);
+        uint32_t next = 0;
+        {
+            Dsp dsp;
+            dsp.ask(SNDCTL_DSP_SETFMT, AFMT_S16_LE);
+            dsp.ask(SNDCTL_DSP_CHANNELS, 2);
+            dsp.ask(SNDCTL_DSP_SPEED, 44100);
+            ASSERT_EQ(first_frame(dsp.read(4096)), 0u);
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.stall_ms));
+            next = first_frame(dsp.read(4096));
+        }
+        std::string log = board.read("/board/dsp.log");
+        const std::string overrun = "OVERRUN ";
+        size_t at = log.find(overrun);
+        if (!c.loses) {
+            EXPECT_EQ(next, 1024u) << "the sound goes on";
+            EXPECT_EQ(at, std::string::npos) << log;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << log;
+        unsigned long lost = std::stoul(log.substr(at + overrun.size()));
+        EXPECT_GE(lost, 80000u);
+        EXPECT_EQ(lost % 4, 0u) << "whole frames";
+        EXPECT_NE(log.find(" bytes dropped after 4096 bytes\n", at), std::string::npos) << log;
+        EXPECT_EQ(next, (1024 + lost / 4) % 65536) << "the read goes on after what was lost";
+        EXPECT_NE(log.find("CLOSE after 8192 bytes"), std::string::npos) << "what the reader got";
     }
 }
 

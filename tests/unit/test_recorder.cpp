@@ -2,6 +2,8 @@
 // keys are queued with SDL_PushEvent, the board's capture device delivers a
 // counting pattern without pacing, and the test reads the WAV files byte for
 // byte (and through sox), the board's logs, the messages and the screen.
+// Runs that must end the way a process ends (kill -9, SIGTERM, a stalled
+// process) run in a child process.
 #include "recorder.h"
 #include "board.h"
 #include "pictures.h"
@@ -21,12 +23,16 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <dlfcn.h>
+#include <functional>
+#include <pthread.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -212,6 +218,52 @@ void expect_exit_steps(const TestBoard &board)
     EXPECT_EQ(board.read(LCD_FLUSH), "0");
     EXPECT_EQ(board.read("/board/mtdblock.log"), "BLKFLSBUF /dev/mtdblock5\n");
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+}
+
+
+uint32_t le32_at(const std::string &s, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | uint8_t(s[at + size_t(i)]);
+    return v;
+}
+
+// Polls `done` every millisecond for up to `seconds`; whether it came true.
+template <class Done> bool wait_until(Done done, int seconds = 20)
+{
+    for (int i = 0; i < seconds * 1000; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+off_t file_size(const TestBoard &board, const std::string &device_path)
+{
+    struct stat st;
+    return stat(board.path(device_path).c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// The recorder in a child process on its first recording, with `during`
+// running on a thread of the child once the recording holds `seconds` of
+// sound (the child may never get further: kill -9, say).
+template <class During> ProgramRun record_in_child(const TestBoard &board, double seconds, During during)
+{
+    std::thread t;
+    return run_recorder_in_child(board, [&] {
+        press(SDLK_LCTRL);
+        pthread_t program = pthread_self();
+        t = std::thread([&board, seconds, during, program] {
+            off_t size = 44 + off_t(seconds * SECOND);
+            if (wait_until([&] { return file_size(board, record_path(0)) >= size; }))
+                during(program);
+            else
+                press(SDLK_LALT);
+        });
+        t.detach();
+    });
 }
 
 // ---- Screen checks ----
@@ -605,4 +657,209 @@ TEST(Recorder, SpecialFilesAtItsPathsAreNeverOpened)
         EXPECT_EQ(run.status, 0);
         EXPECT_FALSE(board.exists(record_path(0)));
     }
+}
+
+TEST(Recorder, AKilledRecordingIsAWavOfItsSoundUpToItsLastSecond)
+{
+    // kill -9 at some moment after the recording reached `seconds`: the file
+    // holds what was written, and its header counts the samples of the last
+    // second that the page showed, or a later one; never more than are there.
+    for (double seconds : {0.5, 2.5, 4.2}) {
+        SCOPED_TRACE(seconds);
+        TestBoard board;
+        prepare(board);
+        ProgramRun run = record_in_child(board, seconds, [](pthread_t) { kill(getpid(), SIGKILL); });
+        EXPECT_EQ(run.status, -1) << "killed";
+        std::string file = board.read(record_path(0));
+        ASSERT_GE(file.size(), 44 + seconds * SECOND);
+        uint32_t written = uint32_t(file.size() - 44), counted = le32_at(file, 40);
+        EXPECT_EQ(file.substr(0, 44), wav_header(counted));
+        EXPECT_LE(counted, written);
+        EXPECT_LT(written - counted, 2 * SECOND) << "written " << written << ", counted " << counted;
+        EXPECT_TRUE(file.compare(44, counted, looped_source(counted)) == 0);
+        // sox warns about the bytes after the counted ones, and reads the
+        // counted ones.
+        EXPECT_NEAR(sox_seconds(board.path(record_path(0))), double(counted) / SECOND, 1e-5);
+    }
+}
+
+TEST(Recorder, ALinkAtARecordNameTakesItsNumber)
+{
+    // Whatever stands at a name takes it, a link that leads nowhere too; the
+    // recording goes to the next free number and the link stays as it was.
+    struct Case {
+        const char *what, *target;
+    } cases[] = {
+        {"a link to a missing file", "/nowhere/record.wav"},
+        {"a link to itself", "record00000000.wav"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        prepare(board);
+        std::string link = board.path(record_path(0));
+        ASSERT_EQ(symlink(c.target, link.c_str()), 0);
+        ProgramRun run = run_with_keys(board, {SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        expect_recording(board, 1, RECORD_BLOCK);
+        char target[256] = {};
+        EXPECT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+        EXPECT_STREQ(target, c.target);
+        expect_exit_steps(board);
+    }
+}
+
+TEST(Recorder, AQuitEventThatIsNoKeyEndsTheProgramWithItsFileComplete)
+{
+    // The window's close button (SDL_QUIT) and SIGTERM (which SDL turns into
+    // SDL_QUIT), on the idle page and during a recording: the recording is
+    // finished as the back key finishes it, and the exit steps run.
+    struct Case {
+        const char *what;
+        bool recording, signal;
+    } cases[] = {
+        {"SDL_QUIT on the idle page", false, false},
+        {"SDL_QUIT during a recording", true, false},
+        {"SIGTERM on the idle page", false, true},
+        {"SIGTERM during a recording", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        prepare(board);
+        ProgramRun run;
+        if (!c.signal) {
+            run = run_recorder(board, [&] {
+                if (c.recording)
+                    press(SDLK_LCTRL);
+                push_quit();
+            });
+            EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+        } else if (!c.recording) {
+            std::thread t;
+            run = run_recorder_in_child(board, [&] {
+                t = std::thread([&] {
+                    // The idle page waits for a key once the alt switch is written.
+                    if (wait_until([&] { return !board.read("/board/alt.log").empty(); }))
+                        kill(getpid(), SIGTERM);
+                });
+                t.detach();
+            });
+        } else {
+            run = record_in_child(board, 1.5, [](pthread_t) { kill(getpid(), SIGTERM); });
+        }
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        if (c.recording) {
+            off_t size = file_size(board, record_path(0));
+            ASSERT_GE(size, 44 + (c.signal ? 1.5 * SECOND : RECORD_BLOCK));
+            expect_recording(board, 0, uint32_t(size - 44));
+        } else {
+            EXPECT_FALSE(board.exists(record_path(0)));
+        }
+        EXPECT_EQ(board.read(LCD_FLUSH), "0");
+        EXPECT_EQ(board.read("/board/mtdblock.log"), "BLKFLSBUF /dev/mtdblock5\n");
+    }
+}
+
+TEST(Recorder, SoundLostToAnOverrunIsAGapInTheFileNeverARepeat)
+{
+    // The program is held up for 400 ms during a recording (a signal handler
+    // that sleeps) with the microphone at 4 times the real rate: the
+    // device's buffer of 65536 bytes overruns. Frame i of the microphone
+    // holds i (2^20 frames, looped): every jump in the file is an overrun of
+    // the log, at the byte where the log puts it and of its size; nothing is
+    // repeated and the header counts what the file holds.
+    constexpr uint32_t PERIOD = 1u << 20;
+    std::string counting;
+    for (uint32_t i = 0; i < PERIOD; ++i)
+        counting += le32(i);
+    TestBoard board;
+    prepare(board);
+    board.write("/board/mic.raw", counting);
+    board_state_set("dsp", "speed", "4");
+    ProgramRun run = record_in_child(board, 1, [&board](pthread_t program) {
+        struct sigaction stall = {};
+        stall.sa_handler = [](int) {
+            timespec t = {0, 400000000};
+            nanosleep(&t, nullptr);
+        };
+        stall.sa_flags = SA_RESTART;
+        sigaction(SIGUSR1, &stall, nullptr);
+        pthread_kill(program, SIGUSR1);
+        off_t now = 0;
+        wait_until([&] { return board.read("/board/dsp.log").find("OVERRUN") != std::string::npos; });
+        now = file_size(board, record_path(0));
+        wait_until([&] { return file_size(board, record_path(0)) >= now + off_t(SECOND); });
+        press(SDLK_LCTRL);
+        press(SDLK_LALT);
+    });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+
+    // The overruns of the log: at which byte of the sound read, how much.
+    std::vector<std::pair<uint32_t, uint32_t>> overruns;
+    std::string log = board.read("/board/dsp.log");
+    for (size_t at = log.find("OVERRUN "); at != std::string::npos; at = log.find("OVERRUN ", at + 1)) {
+        unsigned long lost = 0, after = 0;
+        ASSERT_EQ(sscanf(log.c_str() + at, "OVERRUN %lu bytes dropped after %lu bytes", &lost, &after), 2);
+        overruns.push_back({uint32_t(after), uint32_t(lost)});
+    }
+    ASSERT_FALSE(overruns.empty()) << log;
+
+    std::string file = board.read(record_path(0));
+    ASSERT_GT(file.size(), 44 + 2 * SECOND);
+    uint32_t data = uint32_t(file.size() - 44);
+    EXPECT_EQ(file.substr(0, 44), wav_header(data));
+    std::vector<std::pair<uint32_t, uint32_t>> jumps;
+    uint32_t expected = 0;
+    for (uint32_t at = 0; at < data; at += 4) {
+        uint32_t frame = le32_at(file, 44 + at);
+        if (frame != expected)
+            jumps.push_back({at, (frame - expected + PERIOD) % PERIOD * 4});
+        expected = (frame + 1) % PERIOD;
+    }
+    EXPECT_EQ(jumps, overruns);
+    for (auto &j : jumps)
+        EXPECT_EQ(j.first % RECORD_BLOCK, 0u) << "a gap between two blocks";
+}
+
+// The program's flips pass through here (a definition of the test program
+// wins over SDL's at link time), so that a test sees the board at the moment
+// a page is shown.
+std::function<void()> on_flip;
+
+extern "C" int SDL_Flip(SDL_Surface *s)
+{
+    static auto sdl_flip = reinterpret_cast<int (*)(SDL_Surface *)>(dlsym(RTLD_NEXT, "SDL_Flip"));
+    int r = sdl_flip(s);
+    if (on_flip)
+        on_flip();
+    return r;
+}
+
+TEST(Recorder, TheStopKeyShowsTheIdlePageBeforeTheFileIsFinished)
+{
+    // At the flip of the idle page for the next file the recording's device
+    // is still open: the file is finished after the page, not before.
+    TestBoard board;
+    prepare(board);
+    Font font(board);
+    ASSERT_NE(font.font, nullptr);
+    int idle_pages = 0;
+    bool device_open = false;
+    on_flip = [&] {
+        if (shows_text(font.font, "record00000001.wav", 90, 26) && pixel(81, 188) == colour(PLACES[3].colour)) {
+            ++idle_pages;
+            device_open = audio_fd >= 0 && !in_log(board, "/board/dsp.log", "CLOSE");
+        }
+    };
+    ProgramRun run = run_with_keys(board, {SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT});
+    on_flip = nullptr;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(idle_pages, 1);
+    EXPECT_TRUE(device_open);
+    expect_recording(board, 0, RECORD_BLOCK);
+    expect_exit_steps(board);
 }
