@@ -64,6 +64,41 @@ TEST(Crc, KnownValueTableAndChaining)
     EXPECT_EQ(pcrc_table, nullptr);
 }
 
+// Bit by bit, as the checksum is defined: no table, no library.
+uint32_t bitwise_crc(uint32_t crc, const std::string &bytes)
+{
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return crc;
+}
+
+TEST(Crc, KnownValuesFromAnyRunningValue)
+{
+    // With no inversions a run of zero bytes from 0 stays 0, and a start
+    // value carries through: what tells this CRC from zlib's convention.
+    struct Case {
+        uint32_t start;
+        std::string bytes;
+        uint32_t expected;
+    } cases[] = {
+        {0, "123456789", 0x2DFD2D88u},
+        {0, std::string(32, '\0'), 0},
+        {0, "a", 0x3AB551CEu},
+        {0xFFFFFFFFu, "123456789", 0xCBF43926u ^ 0xFFFFFFFFu},  // zlib's check value, inverted back
+        {0x2DFD2D88u, "\x88\x2D\xFD\x2D", 0},
+        {0x12345678u, std::string(5000, '\xA5'), bitwise_crc(0x12345678u, std::string(5000, '\xA5'))},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.expected, bitwise_crc(c.start, c.bytes)) << c.bytes.size();
+        EXPECT_EQ(calc_crc32(c.start, reinterpret_cast<const unsigned char *>(c.bytes.data()), int(c.bytes.size())),
+                  c.expected)
+            << std::hex << c.start << " over " << std::dec << c.bytes.size() << " bytes";
+    }
+}
+
 TEST(Crc, AgreesWithZlibForEveryLengthAndAlignment)
 {
     std::string data = pattern(6000);
@@ -121,6 +156,24 @@ TEST(Crc, WholeFileCheckAcrossBlockBoundaries)
     board.write(ATTR, "");
     EXPECT_EQ(check_file_crc(ATTR), 1);  // the CRC of nothing is 0
     EXPECT_EQ(pcrc_table, nullptr);      // each check frees its table
+}
+
+TEST(Crc, FilesOfAnySizeAreSealedAndChecked)
+{
+    TestBoard board;
+    // Past 16 MiB, and not a whole number of blocks.
+    std::string content = pattern((size_t(16) << 20) + 4099);
+    board.write(ATTR, sealed(content));
+    EXPECT_EQ(check_file_crc(ATTR), 1);
+    EXPECT_EQ(captured_stdout([] { EXPECT_EQ(check_crc_file(ATTR), 0); }), "CRC OK!\n");
+    std::string damaged = sealed(content);
+    damaged[damaged.size() - 5] ^= 0x10;
+    board.write(ATTR, damaged);
+    EXPECT_EQ(check_file_crc(ATTR), 0);
+
+    board.write(ATTR, content);
+    add_crc_file(ATTR);
+    EXPECT_TRUE(board.read(ATTR) == sealed(content));  // no diff of 16 MiB strings
 }
 
 TEST(Crc, ReadErrorIsNotAPass)
