@@ -3,12 +3,14 @@
 #include "kernel_controls.h"
 #include "regular_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <zlib.h>
 
 uint32_t *pcrc_table = nullptr;
@@ -56,6 +58,23 @@ std::string directory_of(const std::string &path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Each save writes a file of its own beside the target, "<target>.tmp.<pid>.<n>",
+// so that two saves of one file at the same moment (two programs, two
+// threads) never take each other's: made new (O_EXCL), never through a link,
+// and a name already taken (left by a power cut, or planted) is passed over,
+// not removed.
+int create_temporary(const std::string &target, std::string *name)
+{
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(serial++);
+        int fd = kc_open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -241,13 +260,8 @@ int save_replacing_file(const char *filename, const void *content, size_t size, 
     if (!filename || (!content && size > 0) || (!tail && tail_size > 0))
         return -1;
     std::string target = filename;
-    std::string temporary = target + ".tmp";
-    // The temporary name is fixed, so whatever sits there (left by a power
-    // cut, or planted) goes first; the file is then made new, never opened
-    // through a link: a link planted there would have had its target
-    // overwritten.
-    kc_unlink(temporary.c_str());
-    int fd = kc_open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::string temporary;
+    int fd = create_temporary(target, &temporary);
     if (fd < 0)
         return -1;
     bool written = write_all(fd, content, size) &&
