@@ -1,5 +1,5 @@
-// The library's code-table loader and the index it builds, on arbitrary table
-// files: whatever the files hold (unsorted, repeated keys, short), every
+// The code-table loader and the index it builds, of the library and of the
+// player's reduced form, on arbitrary table files: whatever the files hold (unsorted, repeated keys, short), every
 // lookup answers as a binary search over the file's records does (the first
 // matching record for the single-byte tables), and a short file fails the
 // load and leaves its table absent.
@@ -7,9 +7,14 @@
 // Input: two bytes that choose up to two tables (the index of each is built
 // over every code, which takes its time), a byte whose bit 0 cuts one
 // table's file short (bits 1-7 choose which), then the records. Each chosen table's
-// file is the records repeated up to the table's size, in "../share/" of a
-// folder of the target's own under the build.
+// file is the records repeated up to the table's size, where the form reads
+// its tables ("../share/" for the library, "./table/" for the music settings
+// program) in a folder of the target's own under the build.
 #include "tesli/converts.h"
+
+#ifdef TESLI_PLAYER_FORM
+#include "program.h"
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -24,8 +29,10 @@
 namespace {
 
 enum Kind { PAIRS_BY_CODE, PAIRS_BY_UNICODE, FOUR_BYTE, FIRST_MATCH };
+enum Id { BIG5, GB, GB4, CP949, CP932, UBIG5, UGB, ISO2, ISO5, W1258 };
 
 struct Table {
+    Id id;
     const char *file;
     uint32_t bit;
     size_t records, record_size;
@@ -33,20 +40,30 @@ struct Table {
 };
 
 // In load order.
+#ifdef TESLI_PLAYER_FORM
+const char *const TABLE_DIR = "/run/table/";
 const Table TABLES[] = {
-    {"big5_unicode_tbl.bin", 0x001, 13503, 4, PAIRS_BY_CODE},
-    {"gb18030_unicode_tbl.bin", 0x004, 23940, 4, PAIRS_BY_CODE},
-    {"gb18030_unicode_tbldword.bin", 0x010, 39418, 8, FOUR_BYTE},
-    {"cp949_unicode_tbl.bin", 0x080, 17048, 4, PAIRS_BY_CODE},
-    {"cp932_unicode_tbl.bin", 0x100, 7787, 4, PAIRS_BY_CODE},
-    {"unicode_big5_tbl.bin", 0x002, 13503, 4, PAIRS_BY_UNICODE},
-    {"unicode_gb18030_tbl.bin", 0x008, 23940, 4, PAIRS_BY_UNICODE},
-    {"iso_8859_2_unicode_tbl.bin", 0x200, 95, 4, FIRST_MATCH},
-    {"iso_8859_5_unicode_tbl.bin", 0x400, 16, 4, FIRST_MATCH},
-    {"windows_1258_unicode_tbl.bin", 0x800, 36, 4, FIRST_MATCH},
+    {BIG5, "big5_unicode_tbl.bin", 0x001, 13503, 4, PAIRS_BY_CODE},
+    {UBIG5, "unicode_big5_tbl.bin", 0x002, 13503, 4, PAIRS_BY_UNICODE},
+    {GB, "gb18030_unicode_tbl.bin", 0x004, 23940, 4, PAIRS_BY_CODE},
+    {UGB, "unicode_gb18030_tbl.bin", 0x008, 21791, 4, PAIRS_BY_UNICODE},
 };
+#else
+const char *const TABLE_DIR = "/share/";
+const Table TABLES[] = {
+    {BIG5, "big5_unicode_tbl.bin", 0x001, 13503, 4, PAIRS_BY_CODE},
+    {GB, "gb18030_unicode_tbl.bin", 0x004, 23940, 4, PAIRS_BY_CODE},
+    {GB4, "gb18030_unicode_tbldword.bin", 0x010, 39418, 8, FOUR_BYTE},
+    {CP949, "cp949_unicode_tbl.bin", 0x080, 17048, 4, PAIRS_BY_CODE},
+    {CP932, "cp932_unicode_tbl.bin", 0x100, 7787, 4, PAIRS_BY_CODE},
+    {UBIG5, "unicode_big5_tbl.bin", 0x002, 13503, 4, PAIRS_BY_UNICODE},
+    {UGB, "unicode_gb18030_tbl.bin", 0x008, 23940, 4, PAIRS_BY_UNICODE},
+    {ISO2, "iso_8859_2_unicode_tbl.bin", 0x200, 95, 4, FIRST_MATCH},
+    {ISO5, "iso_8859_5_unicode_tbl.bin", 0x400, 16, 4, FIRST_MATCH},
+    {W1258, "windows_1258_unicode_tbl.bin", 0x800, 36, 4, FIRST_MATCH},
+};
+#endif
 constexpr size_t TABLE_COUNT = sizeof TABLES / sizeof TABLES[0];
-enum { BIG5, GB, GB4, CP949, CP932, UBIG5, UGB, ISO2, ISO5, W1258 };
 
 std::string work;
 // The bytes of each table as loaded, or empty when it should be absent.
@@ -106,9 +123,10 @@ uint32_t reference(size_t table, uint32_t key)
 {
     // An absent table answers 0 even below 0x80; the single-byte pages count
     // it as empty.
-    if (!present(table) && table < ISO2)
+    const Id id = TABLES[table].id;
+    if (!present(table) && TABLES[table].kind != FIRST_MATCH)
         return 0;
-    switch (table) {
+    switch (id) {
     case BIG5:
         return key < 0x80 ? key : key < 0xA140 || key > 0xF9FE ? 0x20 : search(table, 0, key);
     case GB:
@@ -127,18 +145,30 @@ uint32_t reference(size_t table, uint32_t key)
 
 uint32_t lookup(size_t table, uint32_t key)
 {
-    uint8_t byte = uint8_t(key);
-    switch (table) {
+    switch (TABLES[table].id) {
     case BIG5: return Big5ToUnicode(uint16_t(key));
     case GB: return Gb18030ToUnicode(uint16_t(key));
+    case UBIG5: return UnicodeToBig5(uint16_t(key));
+    case UGB: return UnicodeToGb18030(uint16_t(key));
+#ifndef TESLI_PLAYER_FORM
     case GB4: return Gb18030ToUnicodeDword(key);
     case CP949: return Cp949ToUnicode(uint16_t(key));
     case CP932: return Cp932ToUnicode(uint16_t(key));
-    case UBIG5: return UnicodeToBig5(uint16_t(key));
-    case UGB: return UnicodeToGb18030(uint16_t(key));
-    case ISO2: return Iso_8859_2_to_unicode(&byte);
-    case ISO5: return Iso_8859_5_to_unicode(&byte);
-    case W1258: return Windows_1258_to_unicode(&byte);
+    case ISO2: {
+        uint8_t byte = uint8_t(key);
+        return Iso_8859_2_to_unicode(&byte);
+    }
+    case ISO5: {
+        uint8_t byte = uint8_t(key);
+        return Iso_8859_5_to_unicode(&byte);
+    }
+    case W1258: {
+        uint8_t byte = uint8_t(key);
+        return Windows_1258_to_unicode(&byte);
+    }
+#else
+    default: break;
+#endif
     }
     return 0;
 }
@@ -157,12 +187,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     stdout = fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, discard, nullptr, nullptr});
     work = std::string(FUZZ_WORK_DIR) + "/code-tables." + std::to_string(getpid());
-    for (const char *dir : {"", "/share", "/run"})
+    for (const char *dir : {"", "/share", "/run", "/run/table"})
         mkdir((work + dir).c_str(), 0755);
     std::atexit(remove_work);
-    // The library reads its tables from "../share/".
     if (chdir((work + "/run").c_str()) != 0)
         abort();
+#ifdef TESLI_PLAYER_FORM
+    program_select(PROGRAM_TUNOVA_SET);
+#endif
     return 0;
 }
 
@@ -175,12 +207,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     const size_t cut_table = (input[2] >> 1) % TABLE_COUNT;
     const std::string records(reinterpret_cast<const char *>(input) + 3, size - 3);
 
-    convert_init(0);  // nothing kept from the last input
+#ifdef TESLI_PLAYER_FORM
+    convert_uninit();  // nothing kept from the last input
+#else
+    convert_init(0);
+#endif
     bool whole = true;  // every table before the cut one loads
     for (size_t i = 0; i < TABLE_COUNT; ++i) {
         const Table &t = TABLES[i];
         loaded[i].clear();
-        const std::string path = work + "/share/" + t.file;
+        const std::string path = work + TABLE_DIR + t.file;
         if (!(bits & t.bit)) {
             unlink(path.c_str());
             continue;
@@ -198,8 +234,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
         else
             whole = false;
     }
+#ifdef TESLI_PLAYER_FORM
+    // The player's form loads all four; a missing file is skipped.
+    if (convert_init() != int(whole))
+        abort();
+#else
     if (convert_init(bits) != int(whole))
         abort();
+#endif
 
     // Each table at its records' keys and fields, keys made of the input,
     // and a spread of all others.
@@ -215,12 +257,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
                 for (int f = 0; f < 2; ++f)
                     for (uint32_t d : {0u, 1u})
                         mine.push_back(field(t, i, f) + d);
-        if (t == GB4)
+        if (TABLES[t].id == GB4)
             for (uint32_t linear = 0; linear < 39420; linear += 97)
                 mine.push_back(four_byte_code(linear));
         for (uint32_t key : mine) {
-            if (t != GB4)
-                key &= t >= ISO2 ? 0xFF : 0xFFFF;
+            if (TABLES[t].id != GB4)
+                key &= TABLES[t].kind == FIRST_MATCH ? 0xFF : 0xFFFF;
             if (lookup(t, key) != reference(t, key))
                 abort();
         }
@@ -231,13 +273,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     std::vector<uint16_t> dest(text.size() + 1);
     std::vector<uint8_t> src(text.begin(), text.end());
     src.push_back(0);
-    str_Big5ToUnicode(src.data(), dest.data(), int(dest.size()));
+    big5_to_unicode(src.data(), dest.data(), int(dest.size()));
     gb18030_to_unicode(src.data(), dest.data(), int(dest.size()));
+#ifndef TESLI_PLAYER_FORM
     str_Cp949_to_unicode(src.data(), dest.data(), int(dest.size()));
     str_Cp932_to_unicode(src.data(), dest.data(), int(dest.size()));
     str_iso_8859_2_to_unicode(src.data(), dest.data(), int(dest.size()));
     str_iso_8859_5_to_unicode(src.data(), dest.data(), int(dest.size()));
     str_Windows_1258_to_unicode(src.data(), dest.data(), int(dest.size()));
+#endif
     convert_uninit();
     return 0;
 }
