@@ -58,6 +58,37 @@ void count_step()
 
 bool is_absolute(const char *path) { return path && path[0] == '/'; }
 
+// An absolute device path with "." and ".." folded lexically, never above
+// "/": "/mnt/../../etc/x" is "/etc/x". Whatever it names then lies under the
+// board root. A trailing "/" (or "/." and "/..") stays, so that a path that
+// asks for a folder still does.
+std::string fold_device_path(const std::string &path)
+{
+    std::vector<std::string> parts;
+    std::string last;
+    for (size_t i = 0; i <= path.size();) {
+        size_t end = path.find('/', i);
+        if (end == std::string::npos)
+            end = path.size();
+        last = path.substr(i, end - i);
+        if (last == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!last.empty() && last != ".") {
+            parts.push_back(last);
+        }
+        i = end + 1;
+    }
+    std::string out;
+    for (const std::string &part : parts)
+        out += "/" + part;
+    if (out.empty())
+        return "/";
+    if (last.empty() || last == "." || last == "..")
+        out += "/";
+    return out;
+}
+
 std::string shell_quote(const std::string &s)
 {
     std::string q = "'";
@@ -157,8 +188,8 @@ std::string kc_path(const char *device_path)
     // A path handed back by the board itself (say, a file that the launcher
     // passes on) already lies under the root.
     if (p.compare(0, root.size() + 1, root + "/") == 0)
-        return p;
-    return root + p;
+        p.erase(0, root.size());
+    return root + fold_device_path(p);
 }
 
 namespace {
@@ -195,7 +226,7 @@ int kc_open(const char *path, int flags, mode_t mode)
 {
     std::string node = kc_path(path);
     unsigned unit = 0;
-    const BoardDevice *d = is_absolute(path) ? board_find_device(path, &unit) : nullptr;
+    const BoardDevice *d = is_absolute(path) ? board_find_device(fold_device_path(path).c_str(), &unit) : nullptr;
     int fd;
     if (d) {
         fd = open(node.c_str(), flags, mode);
@@ -211,7 +242,7 @@ int kc_open(const char *path, int flags, mode_t mode)
         file = std::make_shared<BoardFile>();
         file->device = d;
         file->fd = fd;
-        file->path = board_normal_path(path);
+        file->path = board_normal_path(fold_device_path(path));
         file->node = node;
         file->unit = unit;
         file->flags = flags;
@@ -376,9 +407,13 @@ namespace {
 
 // A shell command with every absolute path of it taken under the board root:
 // a word starting with "/", also inside quotes ('/x', "/x"), and after the
-// operators that start a word (; | & < > ( ) =). Command substitution and
+// operators that start a word (; | & < > ( ) =), with its ".." folded so that
+// it stays under the root. Command substitution and
 // escapes could build a path that this cannot see: such a command is refused
 // (false).
+constexpr const char *WORD_END = " \t\n;|&<>()=";  // what ends a word outside quotes
+constexpr const char *PLAIN_PATH_END = " \t\n;|&<>()='\"$`\\";
+
 bool map_command(const char *command, const std::string &root, std::string &out)
 {
     enum { PLAIN, SINGLE, DOUBLE } quote = PLAIN;
@@ -398,6 +433,19 @@ bool map_command(const char *command, const std::string &root, std::string &out)
             continue;
         }
         if (word_start && *c == '/') {
+            // The path runs to the end of the word or of its quoted part;
+            // its ".." are folded, so that it cannot climb out of the root.
+            // A word that goes on past it (a quote, a variable) could climb
+            // back out: such a command is refused.
+            const char *stops = quote == SINGLE ? "'" : quote == DOUBLE ? "\"$`\\" : PLAIN_PATH_END;
+            size_t length = strcspn(c, stops);
+            const char *after = c + length;
+            if (quote != PLAIN && *after == (quote == SINGLE ? '\'' : '"'))
+                ++after;
+            if (*after && !strchr(WORD_END, *after))
+                return false;
+            std::string folded = fold_device_path(std::string(c, length));
+            c += length - 1;
             if (quote == SINGLE) {
                 for (char r : root)
                     out += r == '\'' ? std::string("'\\''") : std::string(1, r);
@@ -410,9 +458,12 @@ bool map_command(const char *command, const std::string &root, std::string &out)
             } else {
                 out += shell_quote(root);
             }
+            out += folded;
+            word_start = false;
+            continue;
         }
         out += *c;
-        word_start = quote == PLAIN && strchr(" \t\n;|&<>()=", *c) != nullptr;
+        word_start = quote == PLAIN && strchr(WORD_END, *c) != nullptr;
     }
     return quote == PLAIN;
 }

@@ -3,12 +3,15 @@
 #include "kernel_controls.h"
 #include "regular_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <unistd.h>
+#include <zlib.h>
 
 uint32_t *pcrc_table = nullptr;
 
@@ -18,106 +21,28 @@ constexpr uint32_t POLYNOMIAL = 0xEDB88320u;
 constexpr size_t TABLE_BLOCK = 8192;  // bytes of the heap block behind pcrc_table; 1024 used
 constexpr size_t BLOCK = 4096;        // read size of the file checks
 const char *const DMENU_CRC = "/usr/etc/dmenu/crc_tmp.ini";
-// The most that a whole-file check reads; anything longer is not one of the
-// suite's files and fails.
-constexpr size_t CHECKED_FILE_LIMIT = size_t(16) << 20;
 
-constexpr int SLICES = 16;
-
-// Slicing-by-16: slice 0 is the classic byte table (entry i = CRC of byte i),
-// slice k advances a byte that stands k places before the end of a 16-byte
-// group. Computed by the compiler once; crc_init copies slice 0 into the heap
-// block behind pcrc_table.
-struct Slices {
-    uint32_t t[SLICES][256];
-};
-
-constexpr Slices make_slices()
+// Entry i of the byte table is the CRC of byte i.
+constexpr uint32_t table_entry(uint32_t i)
 {
-    Slices s{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int bit = 0; bit < 8; ++bit)
-            c = (c & 1) ? (c >> 1) ^ POLYNOMIAL : c >> 1;
-        s.t[0][i] = c;
+    uint32_t c = i;
+    for (int bit = 0; bit < 8; ++bit)
+        c = (c & 1) ? (c >> 1) ^ POLYNOMIAL : c >> 1;
+    return c;
+}
+static_assert(table_entry(1) == 0x77073096u && table_entry(128) == POLYNOMIAL);
+
+// zlib's crc32 is the same CRC with the register inverted on the way in and
+// out; undoing both gives ours, at the speed of the library the device
+// already carries (through libpng).
+uint32_t crc_bytes(uint32_t crc, const unsigned char *p, size_t n)
+{
+    while (n > 0) {
+        uInt part = n > 0x40000000u ? 0x40000000u : uInt(n);
+        crc = ~uint32_t(crc32(~uLong(crc) & 0xFFFFFFFFu, p, part));
+        p += part;
+        n -= part;
     }
-    for (int k = 1; k < SLICES; ++k)
-        for (int i = 0; i < 256; ++i)
-            s.t[k][i] = (s.t[k - 1][i] >> 8) ^ s.t[0][s.t[k - 1][i] & 0xFF];
-    return s;
-}
-
-constexpr Slices SLICE = make_slices();
-
-constexpr uint32_t le32(const unsigned char *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-// One 16-byte step of the slicing loop; a call per step would cost a third.
-[[gnu::always_inline]] inline uint32_t step16(uint32_t crc, const unsigned char *p)
-{
-    const auto &t = SLICE.t;
-    uint32_t a = crc ^ le32(p), b = le32(p + 4), c = le32(p + 8), d = le32(p + 12);
-    return t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24] ^
-           t[11][b & 0xFF] ^ t[10][(b >> 8) & 0xFF] ^ t[9][(b >> 16) & 0xFF] ^ t[8][b >> 24] ^
-           t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24] ^
-           t[3][d & 0xFF] ^ t[2][(d >> 8) & 0xFF] ^ t[1][(d >> 16) & 0xFF] ^ t[0][d >> 24];
-}
-
-// Long runs are cut into LANES adjacent lanes whose CRCs are computed side by
-// side, so that the lookups of one lane need not wait for another's. Since the
-// CRC has no inversions it is linear: CRC(s, A B) = CRC(s, A) moved past |B|
-// zero bytes, XOR CRC(0, B). LANE_SHIFT moves a register past LANE zeros.
-constexpr int LANES = 4;
-constexpr size_t LANE = 256;
-
-struct Shift {
-    uint32_t t[4][256];
-};
-
-constexpr Shift make_lane_shift()
-{
-    uint32_t basis[32] = {};
-    for (int bit = 0; bit < 32; ++bit) {
-        uint32_t c = 1u << bit;
-        for (size_t i = 0; i < LANE; i += 16)
-            c = SLICE.t[15][c & 0xFF] ^ SLICE.t[14][(c >> 8) & 0xFF] ^ SLICE.t[13][(c >> 16) & 0xFF] ^
-                SLICE.t[12][c >> 24];
-        basis[bit] = c;
-    }
-    Shift s{};
-    for (int j = 0; j < 4; ++j)
-        for (int v = 0; v < 256; ++v)
-            for (int bit = 0; bit < 8; ++bit)
-                if (v >> bit & 1)
-                    s.t[j][v] ^= basis[8 * j + bit];
-    return s;
-}
-
-constexpr Shift LANE_SHIFT = make_lane_shift();
-
-uint32_t past_lane(uint32_t c)
-{
-    const auto &t = LANE_SHIFT.t;
-    return t[0][c & 0xFF] ^ t[1][(c >> 8) & 0xFF] ^ t[2][(c >> 16) & 0xFF] ^ t[3][c >> 24];
-}
-
-uint32_t crc_bytes(const uint32_t *table, uint32_t crc, const unsigned char *p, size_t n)
-{
-    for (; n >= LANES * LANE; n -= LANES * LANE, p += LANES * LANE) {
-        uint32_t lane[LANES] = {crc};
-        for (size_t i = 0; i < LANE; i += 16)
-            for (int k = 0; k < LANES; ++k)
-                lane[k] = step16(lane[k], p + k * LANE + i);
-        crc = lane[0];
-        for (int k = 1; k < LANES; ++k)
-            crc = past_lane(crc) ^ lane[k];
-    }
-    for (; n >= 16; n -= 16, p += 16)
-        crc = step16(crc, p);
-    for (; n > 0; --n, ++p)
-        crc = table[(crc ^ *p) & 0xFF] ^ (crc >> 8);
     return crc;
 }
 
@@ -135,6 +60,23 @@ std::string directory_of(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Each save writes a file of its own beside the target, "<target>.tmp.<pid>.<n>",
+// so that two saves of one file at the same moment (two programs, two
+// threads) never take each other's: made new (O_EXCL), never through a link,
+// and a name already taken (left by a power cut, or planted) is passed over,
+// not removed.
+int create_temporary(const std::string &target, std::string *name)
+{
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(serial++);
+        int fd = kc_open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int crc_init()
@@ -145,7 +87,8 @@ int crc_init()
         puts("crc malloc error!");
         return 0;
     }
-    memcpy(pcrc_table, SLICE.t[0], sizeof SLICE.t[0]);
+    for (uint32_t i = 0; i < 256; ++i)
+        pcrc_table[i] = table_entry(i);
     return 1;
 }
 
@@ -161,8 +104,33 @@ uint32_t calc_crc32(uint32_t start_crc, const unsigned char *addr, int size)
         return 0;
     if (size <= 0)
         return start_crc;
-    return crc_bytes(pcrc_table, start_crc, addr, size_t(size));
+    return crc_bytes(start_crc, addr, size_t(size));
 }
+
+namespace {
+
+// The CRC of everything `read_block` delivers, block by block until a short
+// one; false after a read error. Any length: only one block is held.
+template <class Read> bool crc_of_stream(uint32_t *crc, Read read_block)
+{
+    unsigned char *buf = static_cast<unsigned char *>(malloc(BLOCK));
+    if (!buf) {
+        puts("CRC malloc error!");
+        return false;
+    }
+    uint32_t c = 0;
+    ssize_t got;
+    do {
+        got = read_block(buf);
+        if (got > 0)
+            c = crc_bytes(c, buf, size_t(got));
+    } while (got == ssize_t(BLOCK));
+    free(buf);
+    *crc = c;
+    return got >= 0;
+}
+
+}  // namespace
 
 int check_file_crc(const char *filename)
 {
@@ -174,26 +142,9 @@ int check_file_crc(const char *filename)
         crc_deinit();
         return 0;
     }
-    unsigned char *buf = static_cast<unsigned char *>(malloc(BLOCK));
-    if (!buf) {
-        puts("CRC malloc error!");
-        kc_close(fd);
-        crc_deinit();
-        return 0;
-    }
-    uint32_t crc = 0;
-    size_t total = 0;
-    ssize_t got;
-    do {
-        got = read_up_to(fd, buf, BLOCK);
-        if (got > 0)
-            crc = calc_crc32(crc, buf, int(got));
-        total += got > 0 ? size_t(got) : 0;
-    } while (got == ssize_t(BLOCK) && total <= CHECKED_FILE_LIMIT);
-    // A short block ends the file; a read error or a file past the bound is
-    // no pass.
-    bool read_ok = got >= 0 && total <= CHECKED_FILE_LIMIT && pcrc_table;
-    free(buf);
+    // A short block ends the file; a read error is no pass.
+    uint32_t crc = 1;
+    bool read_ok = crc_of_stream(&crc, [fd](unsigned char *buf) { return read_up_to(fd, buf, BLOCK); });
     kc_close(fd);
     crc_deinit();
     return read_ok && crc == 0;
@@ -278,18 +229,19 @@ void add_crc_file(const char *filename)
     FILE *f = fopen_regular_file(filename, "rb+");
     if (!f)
         return;
-    char *content = nullptr;
-    long n = read_regular_fd(fileno(f), &content, CHECKED_FILE_LIMIT);
     // Seal only what was read whole: a checksum over half a file would make
     // a damaged file pass.
-    if (n >= 0 && crc_init()) {
+    uint32_t crc = 0;
+    if (crc_init() && crc_of_stream(&crc, [f](unsigned char *buf) {
+            size_t got = fread(buf, 1, BLOCK, f);
+            return ferror(f) ? ssize_t(-1) : ssize_t(got);
+        })) {
         unsigned char stored[4];
-        store_le32(stored, calc_crc32(0, reinterpret_cast<unsigned char *>(content), int(n)));
-        crc_deinit();
+        store_le32(stored, crc);
         if (fseek(f, 0, SEEK_END) == 0 && kc_fwrite(stored, 1, 4, f) == 4 && kc_fflush(f) == 0)
             kc_fsync(fileno(f));
     }
-    free(content);
+    crc_deinit();
     fclose(f);
 }
 
@@ -308,13 +260,8 @@ int save_replacing_file(const char *filename, const void *content, size_t size, 
     if (!filename || (!content && size > 0) || (!tail && tail_size > 0))
         return -1;
     std::string target = filename;
-    std::string temporary = target + ".tmp";
-    // The temporary name is fixed, so whatever sits there (left by a power
-    // cut, or planted) goes first; the file is then made new, never opened
-    // through a link: a link planted there would have had its target
-    // overwritten.
-    kc_unlink(temporary.c_str());
-    int fd = kc_open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::string temporary;
+    int fd = create_temporary(target, &temporary);
     if (fd < 0)
         return -1;
     bool written = write_all(fd, content, size) &&

@@ -17,12 +17,14 @@ int dmenu_check_crc_file(const char *filename);
 void add_crc_file(const char *filename);
 
 // Saves `content` sealed with its checksum so that a power cut at any instant
-// leaves either the old file or the new one: "<filename>.tmp" beside the
-// target, made afresh (whatever had that name is removed first; a link there
-// is never followed), written, synced, renamed over the target, and the
-// folder synced. A target that is a link is replaced by the file, and the
-// link's target is left as it was: the save writes only inside the target's
-// own folder, and only a rename within one folder replaces a file whole.
+// leaves either the old file or the new one: a temporary file of this save's
+// own beside the target ("<filename>.tmp.<pid>.<n>", made new, never through
+// a link, removed again when the save fails), written, synced, renamed over
+// the target, and the folder synced. Two saves of one file at the same moment
+// both succeed, and the file is then one of the two. A target that is a link
+// is replaced by the file, and the link's target is left as it was: the save
+// writes only inside the target's own folder, and only a rename within one
+// folder replaces a file whole.
 // 0 on success, -1 on failure.
 int save_sealed_file(const char *filename, const void *content, size_t size);
 // The same save without the seal: `content` then `tail` replace the file

@@ -5,8 +5,9 @@
 // are those of the suite (the library's bookmark file and recent list among
 // them), plus two faulty copies of the sealed save (one without the file's
 // sync, one without the folder's) and saves in place (of a sealed file and of
-// key=value lines), which show that the test finds what each gets wrong.
-// "recording" makes a recording the way the voice recorder does.
+// key=value lines) and a seal added in place, which show that the test finds
+// what each gets wrong. "recording" makes a recording the way the voice
+// recorder does.
 #include "ap_attr.h"
 #include "board.h"
 #include "crc.h"
@@ -85,6 +86,17 @@ int in_place(bool newer)
               kc_fflush(f) == 0 && kc_fsync(fileno(f)) == 0;
     fclose(f);
     if (!ok)
+        return -1;
+    add_crc_file(LAUNCHER_FILE);
+    return 0;
+}
+
+// The record put in place whole, then sealed where it lies, as the suite's
+// older saves do: add_crc_file's own sync is all that keeps the seal.
+int sealed_where_it_lies(bool newer)
+{
+    std::string r = record(newer);
+    if (save_replacing_file(LAUNCHER_FILE, r.data(), r.size()) != 0)
         return -1;
     add_crc_file(LAUNCHER_FILE);
     return 0;
@@ -184,6 +196,7 @@ const Save saves[] = {
     {"no-file-sync", [](bool newer) { return sealed_without(false, true, newer); }},
     {"no-folder-sync", [](bool newer) { return sealed_without(true, false, newer); }},
     {"in-place", in_place},
+    {"add-crc-file", sealed_where_it_lies},
     {"video-settings", [](bool newer) { return video_settings(newer, false); }},
     {"video-settings-in-place", [](bool newer) { return video_settings(newer, true); }},
     {"recording", recording},

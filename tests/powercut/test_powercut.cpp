@@ -55,6 +55,7 @@ const std::vector<unsigned> WORST_LOSS = {0};
 struct Faults {
     std::vector<std::string> torn;  // cuts that left neither record
     std::vector<std::string> lost;  // a finished save whose record the cut lost
+    std::vector<std::string> finished_not_new;  // a finished save that left anything but the new record
 };
 
 Faults cut_every_step(const std::string &save, const std::string &path, const std::vector<unsigned> &seeds = ALL_LOSSES)
@@ -83,6 +84,8 @@ Faults cut_every_step(const std::string &save, const std::string &path, const st
                 faults.torn.push_back(where);
             else if (outcome == FINISHED && bytes != new_bytes)
                 faults.lost.push_back(where);
+            if (outcome == FINISHED && bytes != new_bytes)
+                faults.finished_not_new.push_back(where);
             finished = finished && outcome == FINISHED;
         }
         if (finished)
@@ -126,6 +129,15 @@ TEST(PowerCut, ASaveMissingASyncIsCaught)
     // was written leaves it empty or half written.
     Faults settings_in_place = cut_every_step("video-settings-in-place", "/usr/etc/mplayer/vidset.conf");
     EXPECT_FALSE(settings_in_place.torn.empty());
+}
+
+TEST(PowerCut, ASealAddedInPlaceHoldsOnceAddCrcFileReturns)
+{
+    // Cuts before the seal leave the record unsealed (it is then refused as
+    // damaged); once add_crc_file has returned the sealed record is durable.
+    Faults faults = cut_every_step("add-crc-file", "/usr/etc/ap/ap_attr.ini");
+    EXPECT_EQ(faults.finished_not_new, std::vector<std::string>{});
+    EXPECT_FALSE(faults.torn.empty()) << "the cuts before the seal are seen";
 }
 
 namespace {

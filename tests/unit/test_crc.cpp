@@ -8,7 +8,11 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -43,6 +47,20 @@ std::string pattern(size_t n)
     return s;
 }
 
+// The names in a folder of the board, "." and ".." left out.
+std::vector<std::string> folder_entries(const TestBoard &board, const std::string &folder)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(board.path(folder).c_str())) {
+        while (dirent *e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace
 
 TEST(Crc, KnownValueTableAndChaining)
@@ -62,6 +80,41 @@ TEST(Crc, KnownValueTableAndChaining)
     EXPECT_EQ(pcrc_table[255], 0x2D02EF8Du);
     crc_deinit();
     EXPECT_EQ(pcrc_table, nullptr);
+}
+
+// Bit by bit, as the checksum is defined: no table, no library.
+uint32_t bitwise_crc(uint32_t crc, const std::string &bytes)
+{
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return crc;
+}
+
+TEST(Crc, KnownValuesFromAnyRunningValue)
+{
+    // With no inversions a run of zero bytes from 0 stays 0, and a start
+    // value carries through: what tells this CRC from zlib's convention.
+    struct Case {
+        uint32_t start;
+        std::string bytes;
+        uint32_t expected;
+    } cases[] = {
+        {0, "123456789", 0x2DFD2D88u},
+        {0, std::string(32, '\0'), 0},
+        {0, "a", 0x3AB551CEu},
+        {0xFFFFFFFFu, "123456789", 0xCBF43926u ^ 0xFFFFFFFFu},  // zlib's check value, inverted back
+        {0x2DFD2D88u, "\x88\x2D\xFD\x2D", 0},
+        {0x12345678u, std::string(5000, '\xA5'), bitwise_crc(0x12345678u, std::string(5000, '\xA5'))},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.expected, bitwise_crc(c.start, c.bytes)) << c.bytes.size();
+        EXPECT_EQ(calc_crc32(c.start, reinterpret_cast<const unsigned char *>(c.bytes.data()), int(c.bytes.size())),
+                  c.expected)
+            << std::hex << c.start << " over " << std::dec << c.bytes.size() << " bytes";
+    }
 }
 
 TEST(Crc, AgreesWithZlibForEveryLengthAndAlignment)
@@ -121,6 +174,24 @@ TEST(Crc, WholeFileCheckAcrossBlockBoundaries)
     board.write(ATTR, "");
     EXPECT_EQ(check_file_crc(ATTR), 1);  // the CRC of nothing is 0
     EXPECT_EQ(pcrc_table, nullptr);      // each check frees its table
+}
+
+TEST(Crc, FilesOfAnySizeAreSealedAndChecked)
+{
+    TestBoard board;
+    // Past 16 MiB, and not a whole number of blocks.
+    std::string content = pattern((size_t(16) << 20) + 4099);
+    board.write(ATTR, sealed(content));
+    EXPECT_EQ(check_file_crc(ATTR), 1);
+    EXPECT_EQ(captured_stdout([] { EXPECT_EQ(check_crc_file(ATTR), 0); }), "CRC OK!\n");
+    std::string damaged = sealed(content);
+    damaged[damaged.size() - 5] ^= 0x10;
+    board.write(ATTR, damaged);
+    EXPECT_EQ(check_file_crc(ATTR), 0);
+
+    board.write(ATTR, content);
+    add_crc_file(ATTR);
+    EXPECT_TRUE(board.read(ATTR) == sealed(content));  // no diff of 16 MiB strings
 }
 
 TEST(Crc, ReadErrorIsNotAPass)
@@ -245,7 +316,7 @@ TEST(Crc, SealedSaveWritesTheSameLayoutAsTheInPlaceForm)
     board.write(ATTR, pattern(500));
     ASSERT_EQ(save_sealed_file(ATTR, "123456789", 9), 0);
     EXPECT_EQ(board.read(ATTR), std::string("123456789\x88\x2D\xFD\x2D"));
-    EXPECT_FALSE(board.exists(std::string(ATTR) + ".tmp"));
+    EXPECT_EQ(folder_entries(board, "/usr/etc/ap"), std::vector<std::string>{"ap_attr.ini"});
     std::string out = captured_stdout([] { EXPECT_EQ(check_crc_file(ATTR), 0); });
     EXPECT_EQ(out, "CRC OK!\n");
 
@@ -253,60 +324,109 @@ TEST(Crc, SealedSaveWritesTheSameLayoutAsTheInPlaceForm)
     EXPECT_EQ(board.read(ATTR), std::string(4, '\0'));
 }
 
-TEST(Crc, SealedSaveNeverWritesThroughALink)
+TEST(Crc, SealedSaveNeverWritesThroughALinkNorRemovesWhatItDidNotMake)
 {
-    const std::string tmp = std::string(ATTR) + ".tmp";
+    // Things planted at names a temporary file might take: the save passes
+    // them over and leaves them as they are.
+    const std::string planted = std::string(ATTR) + ".tmp";
     const std::string victim = "/usr/etc/victim.ini";
     enum Planted { NOTHING, STALE_FILE, LINK_TO_VICTIM, DANGLING_LINK, FOLDER };
     struct Case {
         const char *name;
         Planted at_tmp;
         bool target_is_link;  // the target itself links to the victim
-        int result;
     } cases[] = {
-        {"stale temporary file", STALE_FILE, false, 0},
-        {"link at the temporary name", LINK_TO_VICTIM, false, 0},
-        {"dangling link at the temporary name", DANGLING_LINK, false, 0},
-        {"folder at the temporary name", FOLDER, false, -1},
-        {"target is a link", NOTHING, true, 0},
-        {"both are links", LINK_TO_VICTIM, true, 0},
+        {"stale temporary file", STALE_FILE, false},
+        {"link at the temporary name", LINK_TO_VICTIM, false},
+        {"dangling link at the temporary name", DANGLING_LINK, false},
+        {"folder at the temporary name", FOLDER, false},
+        {"target is a link", NOTHING, true},
+        {"both are links", LINK_TO_VICTIM, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TestBoard board;
         board.write(victim, "precious");
         board.write(ATTR, "old");
-        switch (c.at_tmp) {
-        case NOTHING: break;
-        case STALE_FILE: board.write(tmp, "half a record"); break;
-        case LINK_TO_VICTIM: symlink(board.path(victim).c_str(), board.path(tmp).c_str()); break;
-        case DANGLING_LINK: symlink(board.path("/usr/etc/made.ini").c_str(), board.path(tmp).c_str()); break;
-        case FOLDER: mkdir(board.path(tmp).c_str(), 0755); break;
+        // The fixed name of old, and the first names this process would take
+        // (each test runs in a process of its own).
+        std::vector<std::string> stale;
+        for (int n = 0; n < 4; ++n)
+            stale.push_back(planted + "." + std::to_string(getpid()) + "." + std::to_string(n));
+        stale.push_back(planted);
+        for (const std::string &at : stale) {
+            switch (c.at_tmp) {
+            case NOTHING: break;
+            case STALE_FILE: board.write(at, "half a record"); break;
+            case LINK_TO_VICTIM: symlink(board.path(victim).c_str(), board.path(at).c_str()); break;
+            case DANGLING_LINK: symlink(board.path("/usr/etc/made.ini").c_str(), board.path(at).c_str()); break;
+            case FOLDER: mkdir(board.path(at).c_str(), 0755); break;
+            }
         }
+        std::vector<std::string> before = folder_entries(board, "/usr/etc/ap");
         if (c.target_is_link) {
             board.remove(ATTR);
             symlink(board.path(victim).c_str(), board.path(ATTR).c_str());
         }
-        EXPECT_EQ(save_sealed_file(ATTR, "new", 3), c.result);
+        EXPECT_EQ(save_sealed_file(ATTR, "new", 3), 0);
         EXPECT_EQ(board.read(victim), "precious");
         EXPECT_FALSE(board.exists("/usr/etc/made.ini"));
         struct stat st;
         ASSERT_EQ(lstat(board.path(ATTR).c_str(), &st), 0);
-        if (c.result == 0) {
-            // The link itself is replaced by the sealed file.
-            EXPECT_TRUE(S_ISREG(st.st_mode));
-            EXPECT_EQ(board.read(ATTR), sealed("new"));
-            EXPECT_NE(lstat(board.path(tmp).c_str(), &st), 0);
-        } else {
-            EXPECT_EQ(board.read(ATTR), "old");
+        // The link itself is replaced by the sealed file.
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(board.read(ATTR), sealed("new"));
+        // Nothing of the save's is left, and nothing planted has gone.
+        EXPECT_EQ(folder_entries(board, "/usr/etc/ap"), before);
+        if (c.at_tmp == STALE_FILE) {
+            EXPECT_EQ(board.read(planted), "half a record");
         }
     }
+}
+
+TEST(Crc, TwoSavesOfOneFileAtTheSameMomentBothSucceed)
+{
+    // Two programs saving the same file, round after round: each save
+    // succeeds and the file is always one of the two records, whole.
+    TestBoard board;
+    const std::string mine = "mode=2;volume=12;", theirs = "mode=4;volume=30;track=/mnt/memory/a.mp3;";
+    board.write(ATTR, sealed(mine));
+    constexpr int ROUNDS = 300;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c;
+        close(go[1]);
+        int failed = read(go[0], &c, 1) == 1 ? 0 : 1;
+        for (int i = 0; i < ROUNDS; ++i)
+            failed += save_sealed_file(ATTR, theirs.data(), theirs.size()) != 0;
+        _exit(failed > 100 ? 100 : failed);
+    }
+    close(go[0]);
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    close(go[1]);
+    int failed = 0, torn = 0;
+    for (int i = 0; i < ROUNDS; ++i) {
+        failed += save_sealed_file(ATTR, mine.data(), mine.size()) != 0;
+        std::string now = board.read(ATTR);
+        torn += now != sealed(mine) && now != sealed(theirs);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of the other process failed";
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(torn, 0);
+    std::string last = board.read(ATTR);
+    EXPECT_TRUE(last == sealed(mine) || last == sealed(theirs));
+    EXPECT_EQ(folder_entries(board, "/usr/etc/ap"), std::vector<std::string>{"ap_attr.ini"});
 }
 
 TEST(Crc, SealedSaveIntoAMissingDirectoryFails)
 {
     TestBoard board;
     EXPECT_EQ(save_sealed_file("/usr/etc/nowhere/x.ini", "abc", 3), -1);
-    EXPECT_FALSE(board.exists("/usr/etc/nowhere/x.ini"));
-    EXPECT_FALSE(board.exists("/usr/etc/nowhere/x.ini.tmp"));
+    EXPECT_FALSE(board.exists("/usr/etc/nowhere"));
 }

@@ -193,3 +193,43 @@ TEST(KernelControls, TheBoardRootIsAbsoluteAndNeverTheHostsRoot)
     }
     setenv("VX31_BOARD", saved.c_str(), 1);
 }
+
+TEST(KernelControls, DotDotNeverLeavesTheBoardRoot)
+{
+    TestBoard board;
+    const std::string root = board.root();
+    struct Case {
+        std::string device_path, host_path;
+    } cases[] = {
+        {"/../../etc/passwd", root + "/etc/passwd"},
+        {"/mnt/memory/../../../../x", root + "/x"},
+        {"/usr/./etc//ap/../dmenu/dmenu.ini", root + "/usr/etc/dmenu/dmenu.ini"},
+        {root + "/../../etc", root + "/etc"},  // a path handed out by the board
+        {"/..", root + "/"},
+        {"/usr/etc/", root + "/usr/etc/"},
+        {"/usr/etc/..", root + "/usr/"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(kc_path(c.device_path.c_str()), c.host_path) << c.device_path;
+
+    // What is made through such a path is made inside the board.
+    const std::string outside = root.substr(0, root.rfind('/')) + "/escaped.txt";
+    const bool was_there = access(outside.c_str(), F_OK) == 0;
+    FILE *f = kc_fopen("/../escaped.txt", "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    EXPECT_TRUE(board.exists("/escaped.txt"));
+    EXPECT_EQ(access(outside.c_str(), F_OK) == 0, was_there);
+
+    EXPECT_EQ(kc_system("echo shell > /../../escaped-by-shell"), 0);
+    EXPECT_EQ(board.read("/escaped-by-shell"), "shell\n");
+    EXPECT_EQ(kc_system("echo quoted > '/mnt/../../../quoted'"), 0);
+    EXPECT_EQ(board.read("/quoted"), "quoted\n");
+    // A path word that goes on in quotes or a variable could climb back out
+    // where the fold cannot see: not run.
+    for (const char *hidden : {"echo x > /y'/../../z'", "echo x > '/y'/../../z", "echo x > \"/y\"/../../z",
+                               "echo x > /y$PWD"}) {
+        std::string err = captured_stderr([&] { EXPECT_EQ(kc_system(hidden), -1) << hidden; });
+        EXPECT_NE(err.find("not run"), std::string::npos) << hidden;
+    }
+}

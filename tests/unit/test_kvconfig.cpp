@@ -3,6 +3,7 @@
 #include "special_files.h"
 #include "test_board.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -243,5 +244,13 @@ TEST(KvConfig, AFailedWriteLeavesTheOldFile)
     });
     EXPECT_EQ(out, "config: ERROR: Failed writing configuration file.\n");
     EXPECT_EQ(board.read(CONF), "Displaymode=REAL SIZE\n");
-    EXPECT_FALSE(board.exists(std::string(CONF) + ".tmp"));
+    // The failed save's temporary file is gone.
+    std::vector<std::string> names;
+    if (DIR *d = opendir(board.path("/usr/etc/mplayer").c_str())) {
+        while (dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"vidset.conf"});
 }

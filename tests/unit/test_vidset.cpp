@@ -15,7 +15,10 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -80,6 +83,20 @@ ProgramRun run_with_keys(const TestBoard &board, const std::vector<SDLKey> &keys
 }
 
 // The same in a child process, for a program that ends the process.
+// Sets or clears the file system's immutable flag of a host path.
+bool set_immutable(const std::string &host_path, bool on)
+{
+    int fd = open(host_path.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+}
+
 ProgramRun run_in_child(const TestBoard &board)
 {
     ProgramRun run;
@@ -366,7 +383,8 @@ TEST(Vidset, Failures)
         {"a file that cannot be replaced keeps the old one",
          [](const TestBoard &b) {
              b.write(CONF, "Displaymode=REAL SIZE\n");
-             b.write(std::string(CONF) + ".tmp/x", "");
+             // No new name can be made in the folder, not even by root.
+             ASSERT_TRUE(set_immutable(b.path("/usr/etc/mplayer"), true));
          },
          0, "config: Failed opening /usr/etc/mplayer/vidset.conf for write access.\n", "", "Displaymode=REAL SIZE\n"},
     };
@@ -376,6 +394,7 @@ TEST(Vidset, Failures)
         prepare(board);
         c.spoil(board);
         ProgramRun run = run_in_child(board);
+        set_immutable(board.path("/usr/etc/mplayer"), false);
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
         EXPECT_EQ(run.err, c.err);
