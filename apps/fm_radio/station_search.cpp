@@ -238,8 +238,11 @@ void fm_auto_search()
         SDL_Event event;
         bool got = poll_event_until(&event, fm_idle.wait_deadline(check_bat_time + 1));
         Uint32 now = SDL_GetTicks();
-        if (got && event.type == SDL_QUIT)
+        // A quit event ends the search as its keys do, and then the program.
+        if (got && event.type == SDL_QUIT) {
+            fm_quitting = true;
             break;
+        }
         if (got && event.type == SDL_KEYDOWN && !fm_idle.on_key_down(now)) {
             SDLKey key = event.key.keysym.sym;
             if (key == SDLK_LCTRL || key == SDLK_LALT)
