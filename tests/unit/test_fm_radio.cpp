@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <sstream>
@@ -114,6 +115,9 @@ struct ProgramRun {
     std::string out;
 };
 
+// Set once run_radio's program has returned.
+std::atomic<bool> radio_ended{false};
+
 // The whole program: `before` queues keys ahead of it (SDL's video is up, so
 // the queue survives the program's own start), `during` runs on a helper
 // thread while the program does.
@@ -125,7 +129,9 @@ ProgramRun run_radio(const std::function<void()> &before, const std::function<vo
     std::thread helper;
     if (during)
         helper = std::thread(during);
+    radio_ended = false;
     run.out = captured_stdout([&] { run.status = fm_radio_main(1, nullptr); });
+    radio_ended = true;
     if (helper.joinable())
         helper.join();
     return run;
@@ -302,8 +308,12 @@ TEST(FmRadio, ListeningKeys)
         {"adjust to 91.3 and store",
          {SDLK_RIGHT, SDLK_LCTRL, SDLK_DOWN, SDLK_DOWN, SDLK_RIGHT, SDLK_RIGHT, SDLK_DOWN, SDLK_LCTRL},
          {"901", "902", "903", "913"}, "volume=15420\n", {87500, 91300, 105300}, 2, 20},
+        // Left unconfirmed, the adjustment goes: the station plays again.
         {"adjusting wraps at the band end", {SDLK_LCTRL, SDLK_RIGHT, SDLK_RIGHT, SDLK_UP, SDLK_LALT},
-         {"1080"}, "volume=15420\n", {87500, 90100, 105300}, 0, 20},
+         {"1080", "875"}, "volume=15420\n", {87500, 90100, 105300}, 0, 20},
+        {"an adjustment left unconfirmed: the station plays when the page opens again",
+         {SDLK_LCTRL, SDLK_DOWN, SDLK_LALT, SDLK_LCTRL}, {"876", "875"}, "volume=15420\n",
+         {87500, 90100, 105300}, 0, 20},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -510,6 +520,95 @@ TEST(FmRadio, StartsAndEndsInOrder)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
 }
 
+// A quit event (a shutdown's SIGTERM, the window closed) ends the program
+// from any page, with the normal end's save; the keys queued behind it are
+// never taken (they would delete the first station and leave).
+TEST(FmRadio, AQuitEventOnAnyPageEndsTheProgramWithItsSave)
+{
+    const std::vector<SDLKey> behind_the_quit = {SDLK_DOWN, SDLK_LCTRL, SDLK_LCTRL, SDLK_DOWN,
+                                                 SDLK_LCTRL, SDLK_LALT, SDLK_LALT, SDLK_LALT, SDLK_LALT};
+    struct Case {
+        const char *what;
+        std::vector<SDLKey> keys;  // before the quit
+        int cur_index, volume;     // as saved
+    } cases[] = {
+        {"the main menu", {}, -1, 20},
+        {"the listening page", {SDLK_LCTRL, SDLK_UP}, 0, 21},
+        {"the listening page opened from the station menu",
+         {SDLK_UP, SDLK_DOWN, SDLK_DOWN, SDLK_LCTRL, SDLK_LCTRL, SDLK_LCTRL, SDLK_UP}, 0, 21},
+        {"adjusting on the listening page", {SDLK_LCTRL, SDLK_UP, SDLK_LCTRL, SDLK_DOWN}, 0, 21},
+        {"the station menu",
+         {SDLK_DOWN, SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT, SDLK_LCTRL, SDLK_LCTRL, SDLK_UP, SDLK_LALT, SDLK_UP,
+          SDLK_LCTRL},
+         0, 21},
+        {"the search menu", {SDLK_UP, SDLK_LCTRL, SDLK_DOWN}, -1, 20},
+        {"manual storing", {SDLK_UP, SDLK_LCTRL, SDLK_LCTRL}, -1, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        prepare(board, BOARD_STATIONS, fm_list_file({{0, 87500}, {1, 90100}}));
+        ProgramRun run = run_radio([&] {
+            for (SDLKey k : c.keys)
+                press(k);
+            push_quit();
+            for (SDLKey k : behind_the_quit)
+                press(k);
+        });
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.substr(run.out.size() - 18), "quit fm function!\n");
+        EXPECT_EQ(board.read(FM_LIST_FILE).substr(0, 64), fm_list_file({{0, 87500}, {1, 90100}}).substr(0, 64))
+            << "the stations as they were, saved";
+        EXPECT_EQ(board.read(FM_ATTR_FILE), fm_attr_file({0, 1, 2, 1, 3, c.cur_index, c.volume}));
+        EXPECT_EQ(tuner_log(board).back(), "POWER_OFF");
+        SDL_Quit();
+    }
+}
+
+// A quit event during an automatic search stops the search thread, which is
+// joined, and ends the program, which saves what the search had found.
+TEST(FmRadio, AQuitEventDuringASearchEndsTheProgram)
+{
+    TestBoard board;
+    prepare(board, BOARD_STATIONS, fm_list_file({{0, 99900}}));
+    bool ended_by_the_quit = false;
+    ProgramRun run = run_radio([] { press_downs({SDLK_UP, SDLK_LCTRL, SDLK_DOWN, SDLK_LCTRL}); },
+                               [&] {
+                                   EXPECT_TRUE(wait_until([&] { return !tuner_log(board, "PROBE 930").empty(); }, 20));
+                                   push_quit();
+                                   ended_by_the_quit = wait_until([] { return radio_ended.load(); }, 10);
+                                   if (!ended_by_the_quit)
+                                       press_downs({SDLK_LALT, SDLK_LALT});  // the way out of the main menu
+                               });
+    EXPECT_TRUE(ended_by_the_quit);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(fm_search_running());
+    std::vector<std::string> probes = tuner_log(board, "PROBE");
+    EXPECT_LT(probes.size(), 80u) << "the search went on after the quit";
+    EXPECT_EQ(board.read(FM_LIST_FILE).substr(0, 64), fm_list_file({{0, 87500}, {1, 90100}}).substr(0, 64));
+    EXPECT_EQ(run.out.substr(run.out.size() - 18), "quit fm function!\n");
+}
+
+// Without the tuner the program cannot run: it says so on the screen until
+// a key, and leaves the clock and the loudness as a normal end would (the
+// launcher's volume, SndVol 60: step 20), the amplifier off.
+TEST(FmRadio, WithoutATunerItSaysSoAndPutsTheClockAndTheLoudnessBack)
+{
+    TestBoard board;
+    prepare(board, BOARD_STATIONS, "", fm_attr_file({0, 1, 3, 1, 2, -1, 5}));
+    board.remove("/dev/fm_rda5807p");
+    ProgramRun run = run_radio([] { press(SDLK_LCTRL); });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("can not open /dev/fm_rda5807p device!\n"), std::string::npos) << run.out;
+    EXPECT_EQ(board.read("/sys/devices/system/cpu/cpu0/cpufreq/scaling_setspeed").substr(0, 6), "144000");
+    EXPECT_EQ(board.read("/board/mixer"), "volume=15420\n");
+    EXPECT_EQ(board.read("/proc/jz/amp").substr(0, 1), "0");
+    EXPECT_EQ(board.read("/proc/jz/lcd_flush").substr(0, 1), "0");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+    EXPECT_FALSE(board.exists(FM_LIST_FILE));
+    EXPECT_EQ(board.read(FM_ATTR_FILE), fm_attr_file({0, 1, 3, 1, 2, -1, 5}));
+}
+
 TEST(FmRadio, WithoutTunerOrScreenItEndsWithStatusOneAndSavesNothing)
 {
     struct Case {
@@ -518,7 +617,6 @@ TEST(FmRadio, WithoutTunerOrScreenItEndsWithStatusOneAndSavesNothing)
         const char *video;
         const char *message;
     } cases[] = {
-        {"no tuner", false, "dummy", "can not open /dev/fm_rda5807p device!\n"},
         {"no screen", true, "no-such-driver", "fm main menu init fail!\n"},
     };
     for (const Case &c : cases) {
