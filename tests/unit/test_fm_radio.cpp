@@ -3,6 +3,7 @@
 // wait for the program), and the tests read what the program left: the
 // tuner's log and state, the mixer, the kernel files and the two files.
 #include "board.h"
+#include "clock.h"
 #include "fm_files.h"
 #include "list_menu.h"
 #include "radio.h"
@@ -101,6 +102,21 @@ bool wait_until(const std::function<bool()> &done, double seconds = 30)
     return true;
 }
 
+// The search's pauses pass at once and are added up here.
+std::atomic<uint64_t> slept_ms{0};
+uint64_t fake_now() { return slept_ms.load(); }
+void fake_sleep(uint32_t ms) { slept_ms += ms; }
+const ClockSeam FAKE = {fake_now, fake_sleep};
+
+struct FakeClock {
+    FakeClock()
+    {
+        slept_ms = 0;
+        clock_set_seam(&FAKE);
+    }
+    ~FakeClock() { clock_set_seam(nullptr); }
+};
+
 void wait_for_search_end()
 {
     EXPECT_TRUE(wait_until(fm_search_running, 10)) << "no search started";
@@ -182,6 +198,7 @@ class FmSearch : public testing::TestWithParam<SearchCase> {};
 TEST_P(FmSearch, ProbesTheBandAndStoresWhatIsReceived)
 {
     const SearchCase &c = GetParam();
+    FakeClock clock;
     TestBoard board;
     // A station plays before the search, and the old list is gone after it.
     prepare(board, c.stations, fm_list_file({{0, 99900}, {39, 100000}}),
@@ -205,6 +222,9 @@ TEST_P(FmSearch, ProbesTheBandAndStoresWhatIsReceived)
         seen.push_back(found_at == std::string::npos ? l : l.substr(0, found_at));
     }
     EXPECT_EQ(seen, probes);
+    // 50 ms after each channel, 1000 ms after the band's last one.
+    bool whole_band = c.found.size() < 40;
+    EXPECT_EQ(slept_ms.load(), 50u * (c.last - c.first) + (whole_band ? 1000 : 50));
     EXPECT_NE(out.find("tmp_freq = " + std::to_string(c.first) + "\n"), std::string::npos);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(count, int(c.found.size()));
@@ -273,6 +293,7 @@ TEST(FmRadio, ACancelledSearchKeepsWhatItFound)
 
 TEST(FmRadio, ListenWithAnEmptyListSearchesThenPlaysTheFirstStation)
 {
+    FakeClock clock;
     TestBoard board;
     prepare(board, forty_and_more());
     ProgramRun run = run_radio([] { press_downs({SDLK_LCTRL, SDLK_DOWN, SDLK_LCTRL}); },
