@@ -2,6 +2,7 @@
 #include "radio.h"
 
 #include "battery_volume.h"
+#include "clock.h"
 #include "display_power.h"
 #include "event_poll.h"
 #include "list_menu.h"
@@ -45,7 +46,7 @@ void reset_state()
 void show_note()
 {
     fm_draw_hp_note();
-    SDL_Delay(NOTE_MS);
+    clock_sleep_ms(NOTE_MS);
 }
 
 // Switches the tuner's audio on and runs the listening page.

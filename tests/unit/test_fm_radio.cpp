@@ -404,6 +404,7 @@ TEST(FmRadio, HeadphonesPulledSilenceTheRadioAndPluggedBackRestoreIt)
 
 TEST(FmRadio, WithoutHeadphonesNothingPlaysOrSearches)
 {
+    FakeClock clock;
     TestBoard board;
     prepare(board, BOARD_STATIONS, fm_list_file({{0, 87500}}));
     board.write(HEADPHONES, "0\n");
@@ -418,6 +419,7 @@ TEST(FmRadio, WithoutHeadphonesNothingPlaysOrSearches)
     EXPECT_TRUE(tuner_log(board, "SET_FREQ").empty());
     EXPECT_TRUE(tuner_log(board, "PROBE").empty());
     EXPECT_EQ(count_of(run.out, NOTE_SHOWN), 3) << run.out;
+    EXPECT_EQ(slept_ms.load(), 3000u) << "each note for a second";
     EXPECT_EQ(board.read(FM_LIST_FILE), fm_list_file({{0, 87500}}));
 }
 
