@@ -127,11 +127,16 @@ int Init_Screen()
 
 namespace {
 
+// Only a regular file is read: a FIFO or a device in a picture's place
+// would hold the start-up for ever.
 SDL_Surface *load_picture(const char *file)
 {
-    SDL_Surface *s = SDL_LoadBMP(file);
-    if (!s)
-        fprintf(stderr, "Couldn't load %s: %s\n", file, SDL_GetError());
+    SDL_ClearError();
+    SDL_Surface *s = load_picture_file(file);
+    if (!s) {
+        const char *why = SDL_GetError();
+        fprintf(stderr, "Couldn't load %s: %s\n", file, why[0] ? why : "no such picture file");
+    }
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include "kernel_controls.h"
 #include "program.h"
 #include "regular_file.h"
+#include "settings.h"
 #include "tuner.h"
 
 #include <algorithm>
@@ -158,6 +159,8 @@ void fm_clear_slot(int index)
 }
 
 bool fm_in_band(int khz) { return khz != 0 && khz >= min_freq && khz <= max_freq; }
+
+int fm_system_volume_step() { return std::min(get_sys_volume() / 3, 30); }
 
 int fmInit()
 {

@@ -55,6 +55,9 @@ void fm_clear_slot(int index);
 bool fm_slot_valid(int index);
 bool fm_in_band(int khz);
 
+// The launcher's volume ("SndVol") as a volume step: a third of it, at most 30.
+int fm_system_volume_step();
+
 int fmInit();
 int fmFini();
 void fmReadEternalData();

@@ -2,6 +2,7 @@
 #include "radio.h"
 
 #include "battery_volume.h"
+#include "clock.h"
 #include "display_power.h"
 #include "event_poll.h"
 #include "list_menu.h"
@@ -19,6 +20,7 @@ int adjust_mode = 0;
 int adjust_digit = 0;
 IdleRule fm_idle;
 Uint32 check_bat_time = 0;
+bool fm_quitting = false;
 
 namespace {
 
@@ -38,12 +40,13 @@ void reset_state()
     check_bat_time = 0;
     radio_active = 0;
     search_done = 0;
+    fm_quitting = false;
 }
 
 void show_note()
 {
     fm_draw_hp_note();
-    SDL_Delay(NOTE_MS);
+    clock_sleep_ms(NOTE_MS);
 }
 
 // Switches the tuner's audio on and runs the listening page.
@@ -66,7 +69,7 @@ void listen_item()
     }
     // No station in the band: build the list first, then play its first.
     fm_search_menu();
-    if (search_done.load() == 1 && fmProcListenRadio() == 1)
+    if (!fm_quitting && search_done.load() == 1 && fmProcListenRadio() == 1)
         listen();
     search_done = 0;
 }
@@ -123,6 +126,30 @@ void station_menu()
     }
 }
 
+// The clock and the loudness go back to where a normal end leaves them (the
+// start raised the one and silenced the other), and the user reads why the
+// radio does not come up until a key, a quit event or NO_TUNER_NOTE_MS.
+void leave_without_tuner()
+{
+    if (sdlInit() == 0) {
+        fm_load_pictures();
+        fm_draw_no_tuner();
+        start_flush_screen();
+        Uint32 until = SDL_GetTicks() + NO_TUNER_NOTE_MS;
+        SDL_Event event;
+        while (!tick_reached(SDL_GetTicks(), until))
+            if (poll_event_until(&event, until) && (event.type == SDL_KEYDOWN || event.type == SDL_QUIT))
+                break;
+        stop_flush_screen();
+        fm_free_pictures();
+    }
+    sdlDeinit();
+    audiosd_close();
+    write_mixer_volume(mixer_level_for_step(fm_system_volume_step()));
+    set_cpu_freq(144);
+    battery_deinit();
+}
+
 }  // namespace
 
 RadioLoop::RadioLoop(std::function<void()> redraw, bool listening, bool watch_headphones)
@@ -132,6 +159,8 @@ RadioLoop::RadioLoop(std::function<void()> redraw, bool listening, bool watch_he
 
 int RadioLoop::next_key()
 {
+    if (fm_quitting)
+        return KEY_QUIT;
     // The wait ends with a key, at the next battery tick, when the screen is
     // due to dim, or when the headphones are to be looked at again.
     Uint32 deadline = fm_idle.wait_deadline(check_bat_time + 1);
@@ -140,8 +169,10 @@ int RadioLoop::next_key()
     SDL_Event event;
     int key = KEY_NONE;
     if (poll_event_until(&event, deadline)) {
-        if (event.type == SDL_QUIT)
+        if (event.type == SDL_QUIT) {
+            fm_quitting = true;
             return KEY_QUIT;
+        }
         if (event.type == SDL_KEYDOWN) {
             Uint32 now = SDL_GetTicks();
             if (!listening_) {
@@ -201,6 +232,8 @@ void fm_main_loop()
             } else {
                 update_list_item();
             }
+            if (fm_quitting)
+                return;
             fm_draw_main_menu(menu_focus);
             break;
         case SDLK_LALT:
@@ -242,6 +275,17 @@ void fm_station_list_loop()
             break;
         }
     }
+}
+
+// An adjustment left without the select key is dropped: the tuner goes back
+// to the station, whose frequency the page shows when it opens again.
+void drop_adjustment()
+{
+    if (adjust_mode != 1 || !fm_slot_valid(nFmListCurIndex))
+        return;
+    int station = pstInternalFmList[nFmListCurIndex].freq;
+    if (fm_in_band(station) && station != cur_freq)
+        fmSetFreq(station);
 }
 
 void fm_listen_loop()
@@ -288,11 +332,14 @@ void fm_listen_loop()
             }
             break;
         case SDLK_LALT:
+            drop_adjustment();
             set_cpu_freq(144);
             adjust_digit = 0;
             adjust_mode = 0;
             return;
         case KEY_QUIT:
+            drop_adjustment();
+            adjust_mode = 0;
             return;
         default:
             continue;
@@ -322,7 +369,7 @@ int fm_radio_start()
     // Without the tuner there are no records to work on, and nothing to
     // save: the radio cannot run.
     if (fmInit() != 0) {
-        battery_deinit();
+        leave_without_tuner();
         return 1;
     }
     fmReadEternalData();

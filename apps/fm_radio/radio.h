@@ -19,6 +19,9 @@ extern int adjust_digit;  // 0 tenths of a MHz, 1 tens of MHz, 2 units of MHz
 extern IdleRule fm_idle;
 extern Uint32 check_bat_time;
 extern char list_row_text[40][20];
+// True once a quit event has come (a shutdown's SIGTERM, the window closed):
+// every page closes at once and the program ends with its normal save.
+extern bool fm_quitting;
 extern unsigned char list_slot_of_row[40];
 
 // ---- Pictures and texts (radio_screen.cpp) ----
@@ -39,6 +42,7 @@ enum RadioText {
     TEXT_SEARCHING,
     TEXT_NO_STATION,
     TEXT_CONNECT_HEADSET,
+    TEXT_NO_TUNER,
     TEXT_COUNT,
 };
 // The text in the current language.
@@ -50,6 +54,12 @@ void fm_load_pictures();
 void fm_free_pictures();
 void fm_draw_main_menu(int focus);
 void fm_draw_hp_note();
+// The note that the radio cannot run without its tuner: the background and
+// "No radio tuner found!" centred at y NO_TUNER_Y.
+void fm_draw_no_tuner();
+constexpr int NO_TUNER_Y = 126;
+// How long the note stays unless a key or a quit event ends it earlier.
+constexpr Uint32 NO_TUNER_NOTE_MS = 3000;
 void fm_draw_station_list();
 void fm_draw_station_menu(int option);
 // The frame of the listening page and of the search pages; no flip.
@@ -84,7 +94,8 @@ constexpr int KEY_QUIT = -1;
 class RadioLoop {
 public:
     RadioLoop(std::function<void()> redraw, bool listening, bool watch_headphones);
-    // One pass: the key to act on, KEY_NONE, or KEY_QUIT.
+    // One pass: the key to act on, KEY_NONE, or KEY_QUIT (also at once on
+    // every pass after a quit event).
     int next_key();
 
 private:

@@ -34,6 +34,8 @@ const char *const TEXTS[TEXT_COUNT][5] = {
     {"正在搜索电台...", "Searching for Radio...", "ラジオを検索...", "Búsqueda de radio...", "Поиск"},
     {"无电台信息", "No Radio Information", "のラジオ情報", "No hay información de Radio", "Список пуст"},
     {"请连接耳机!", "Connect the headset!", "ヘッドセットを接続!", "Conectar el auricular!", "Подключите наушники!"},
+    {"未找到收音机!", "No radio tuner found!", "ラジオが見つかりません!", "No se encuentra la radio!",
+     "Радио не найдено!"},
 };
 
 const char *const RADIO_BACKGROUND = "/usr/etc/system/radio.bmp";
@@ -116,6 +118,13 @@ void fm_draw_hp_note()
 {
     sdlDrawPicture(140, 96, HEADSET_NOTE, 1);
     sdlDrawText_alignment(0, 126, radio_text(TEXT_CONNECT_HEADSET), text_color);
+    sdlFlipScreen();
+}
+
+void fm_draw_no_tuner()
+{
+    sdl_draw_pic(0, 0, background, screen);
+    sdlDrawText_alignment(0, NO_TUNER_Y, radio_text(TEXT_NO_TUNER), text_color);
     sdlFlipScreen();
 }
 

@@ -11,6 +11,7 @@
 #include "station_search.h"
 
 #include "battery_volume.h"
+#include "clock.h"
 #include "display_power.h"
 #include "event_poll.h"
 #include "list_menu.h"
@@ -20,8 +21,7 @@
 #include "station_store.h"
 #include "tuner.h"
 
-#include <chrono>
-#include <condition_variable>
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <system_error>
@@ -36,24 +36,21 @@ std::atomic<bool> search_finished{false};  // set by the search thread as it end
 std::atomic<bool> frame_ready{false};      // a progress page waits to be shown
 std::atomic<bool> search_running{false};
 std::mutex screen_lock;
-// The search thread's pauses end early when the search is cancelled.
-std::mutex pause_lock;
-std::condition_variable pause_wake;
+
+// The search thread's pauses, on the suite's clock (clock.h), in slices: a
+// cancel ends a pause within one.
+constexpr unsigned PAUSE_SLICE_MS = 10;
 
 void pause_unless_cancelled(unsigned ms)
 {
-    std::unique_lock<std::mutex> hold(pause_lock);
-    pause_wake.wait_for(hold, std::chrono::milliseconds(ms), [] { return search_cancel.load(); });
+    for (unsigned left = ms; left > 0 && !search_cancel.load();) {
+        unsigned slice = std::min(left, PAUSE_SLICE_MS);
+        clock_sleep_ms(slice);
+        left -= slice;
+    }
 }
 
-void cancel_search()
-{
-    {
-        std::lock_guard<std::mutex> hold(pause_lock);
-        search_cancel = true;
-    }
-    pause_wake.notify_all();
-}
+void cancel_search() { search_cancel = true; }
 
 void show_progress_page()
 {
@@ -238,8 +235,11 @@ void fm_auto_search()
         SDL_Event event;
         bool got = poll_event_until(&event, fm_idle.wait_deadline(check_bat_time + 1));
         Uint32 now = SDL_GetTicks();
-        if (got && event.type == SDL_QUIT)
+        // A quit event ends the search as its keys do, and then the program.
+        if (got && event.type == SDL_QUIT) {
+            fm_quitting = true;
             break;
+        }
         if (got && event.type == SDL_KEYDOWN && !fm_idle.on_key_down(now)) {
             SDLKey key = event.key.keysym.sym;
             if (key == SDLK_LCTRL || key == SDLK_LALT)

@@ -39,6 +39,9 @@ constexpr int VALUE_X = 410;
 int key_vol = 0;
 IdleRule idle;
 Uint32 check_bat_time = 0;
+// Once a quit event has come (a shutdown's SIGTERM, the window closed) every
+// page closes and the program ends with its normal save.
+bool quitting = false;
 
 enum { KEY_NONE = 0, KEY_QUIT = -1 };
 
@@ -49,11 +52,15 @@ template <class Redraw> int next_key(Redraw redraw)
 {
     // The wait ends with a key, at the next battery tick or when the screen
     // is due to dim.
+    if (quitting)
+        return KEY_QUIT;
     SDL_Event event;
     int key = KEY_NONE;
     if (poll_event_until(&event, idle.wait_deadline(check_bat_time + 1))) {
-        if (event.type == SDL_QUIT)
+        if (event.type == SDL_QUIT) {
+            quitting = true;
             return KEY_QUIT;
+        }
         if (event.type == SDL_KEYDOWN) {
             Uint32 now = SDL_GetTicks();
             if (key_vol > 0) {
@@ -91,6 +98,13 @@ template <class Draw> int choose(int count, int stored, Draw draw)
 {
     SetMenuCount(count);
     SetCurIndex(stored - 1);
+    // A stored value outside the page keeps the focus where it was, when
+    // that is a row of this page (the area page has a row more than the
+    // threshold page); otherwise the first row.
+    if (GetCurIndex() < 0 || GetCurIndex() >= count) {
+        SetCurIndex(0);
+        SetTopIndex(0);
+    }
     key_vol = get_sys_volume();
     draw(GetCurIndex());
     for (;;) {
@@ -124,6 +138,7 @@ void reset_state()
     menu_focus = 0;
     menu_cur = menu_top = menu_count = 0;
     key_vol = 0;
+    quitting = false;
     idle = IdleRule();
     check_bat_time = 0;
 }
@@ -132,9 +147,7 @@ void reset_state()
 
 void fmVolumeInit()
 {
-    fm_volume = get_sys_volume() / 3;
-    if (fm_volume > 30)
-        fm_volume = 30;
+    fm_volume = fm_system_volume_step();
     printf("sys vol is %d\n", fm_volume);
     sys_set_vol(fm_volume);
 }
@@ -187,6 +200,8 @@ void fm_settings_main_loop()
                 fm_settings_threshold_page();
             else
                 fm_settings_area_page();
+            if (quitting)
+                return;
             key_vol = get_sys_volume();
             fm_settings_draw_main(menu_focus);
             break;

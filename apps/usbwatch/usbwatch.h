@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
+// The sleep after each script, and the one before each look at the cable.
+constexpr uint32_t USBWATCH_SETTLE_MS = 1000;
+constexpr uint32_t USBWATCH_POLL_MS = 2000;
+
 // Runs the connect script, waits while the USB cable node exists, runs the
-// disconnect script. `poll_seconds` is the wait between two looks at the node.
-int usbwatch_run(unsigned poll_seconds = 2);
+// disconnect script.
+int usbwatch_run();

@@ -56,6 +56,10 @@ int framebuffer = -1;
 TTF_Font *font = nullptr;
 SDL_Surface *background = nullptr, *listbutton = nullptr, *focus_bar = nullptr;
 int focus = 0;
+// The settings file is there but could not be read whole (over the read's
+// bound, or a read error): writing the table back would drop the video
+// player's other pairs, so the file is left as it is.
+bool file_unread = false;
 
 void reset_state()
 {
@@ -69,6 +73,7 @@ void reset_state()
     font = nullptr;
     background = listbutton = focus_bar = nullptr;
     focus = 0;
+    file_unread = false;
 }
 
 int scaled(double scale, int design) { return int(scale * design); }
@@ -121,7 +126,10 @@ void save_and_free()
     snprintf(resume, sizeof resume, "%d", menu_items[1].cur_set);
     cfg_add_key(&cf, "Displaymode", mode_text);
     cfg_add_key(&cf, "LastPlayPos", resume);
-    cfg_write_config_file(&cf, CONFIG_FILE);
+    if (file_unread)
+        printf("vidset: %s was not read whole and is left as it is\n", CONFIG_FILE);
+    else
+        cfg_write_config_file(&cf, CONFIG_FILE);
     cfg_free_config_file_struct(&cf);
 }
 
@@ -165,7 +173,8 @@ void load_settings()
         cfg_add_key(&cf, "Volume", "45");
         return;
     }
-    cfg_read_config_file(&cf, CONFIG_FILE);
+    if (cfg_read_config_file(&cf, CONFIG_FILE) != 0)
+        file_unread = true;
     const char *mode = cfg_get_key_value(cf, "Displaymode");
     for (int i = 0; mode && i < DISPLAY_MODES; ++i)
         if (strcmp(mode, menu_items[0].mode_str[ENGLISH_COLUMN][i]) == 0)

@@ -1,18 +1,16 @@
 #include "watcher.h"
 
+#include "clock.h"
 #include "display_power.h"
 #include "event_poll.h"
-#include "kernel_controls.h"
 #include "program.h"
 #include "settings.h"
 #include "sound_screen.h"
 #include "suite_timer.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 long counter_num = COUNTER_START;
 int counter_work = 0;
@@ -36,11 +34,17 @@ constexpr int STATUS_X = 0, STATUS_Y = 24, STATUS_FIRST_ROW = 20, STATUS_ROWS = 
 constexpr int TIME_X = 66, TIME_Y = 60, TIME_FIRST_ROW = 80, TIME_ROWS = 100;
 constexpr int KEY_REPEAT_DELAY_MS = 500, KEY_REPEAT_INTERVAL_MS = 1000;
 
-WatcherTiming timing;
+// The timer's period, and the length of one counted second on the clock.
+constexpr Uint32 PERIOD_MS = 1000;
+// The pause after the first frame and before leaving.
+constexpr Uint32 PAUSE_MS = 1000;
+
 SuiteTimerId timer = 0;
-// Seconds that have passed on the timer thread and not yet been counted. A
-// tick event lost to a full queue leaves its second here for the next one.
-std::atomic<int> ticks_due{0};
+// The seconds are counted from the monotonic clock, not from the ticks: a
+// tick that comes late (the process held up, a tick event lost to a full
+// queue) counts every period that has passed since the last one counted.
+uint64_t clock_origin = 0;  // when the timer started
+long periods_seen = 0;      // whole periods since then, already counted
 
 // Clears `count` rows from `first` to black; a screen that cannot be locked
 // ends the program.
@@ -65,7 +69,8 @@ void reset_state()
 {
     counter_num = COUNTER_START;
     counter_work = 0;
-    ticks_due = 0;
+    clock_origin = 0;
+    periods_seen = 0;
     lang = 0;
     font = font_help = nullptr;
     timer = 0;
@@ -93,7 +98,6 @@ void format_time(char *text, size_t size, long seconds)
 
 Uint32 timer_callback(Uint32 interval, void *)
 {
-    ticks_due.fetch_add(1);
     SDL_Event tick = {};
     tick.type = SDL_USEREVENT;
     tick.user.code = WATCHER_TICK;
@@ -127,11 +131,10 @@ void update_timer_status(int counter_work_)
     SDL_Flip(screen);
 }
 
-bool watcher_start(const WatcherTiming &t)
+bool watcher_start(bool own_timer)
 {
     program_select(PROGRAM_WATCHER);
     reset_state();
-    timing = t;
     printf("%s %d %s %s\n", __FILE__, __LINE__, __DATE__, __TIME__);
     lang = get_sys_language();
 
@@ -141,11 +144,10 @@ bool watcher_start(const WatcherTiming &t)
         return fail("SDL_Init fail");
     if (TTF_Init() < 0)
         return fail("TTF_Init fail");
-    std::string font_file = kc_path(FONT_FILE);
-    font = TTF_OpenFont(font_file.c_str(), 100);
+    font = open_font_file(FONT_FILE, 100);
     if (!font)
         return fail("TTF  font open fail");
-    font_help = TTF_OpenFont(font_file.c_str(), 12);
+    font_help = open_font_file(FONT_FILE, 12);
     if (!font_help)
         return fail("TTF  font_help open fail");
     SDL_ShowCursor(SDL_DISABLE);
@@ -159,9 +161,11 @@ bool watcher_start(const WatcherTiming &t)
     draw_line(TIME_X, TIME_Y, font, text);
     update_timer_status(counter_work);
     set_vx31_lcd_flush(1);
-    SDL_Delay(timing.pause_ms);
+    clock_sleep_ms(PAUSE_MS);
 
-    timer = suite_timer_add(timing.tick_ms, timer_callback, nullptr);
+    clock_origin = clock_now_ms();
+    if (own_timer)
+        timer = suite_timer_add(PERIOD_MS, timer_callback, nullptr);
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
     return true;
 }
@@ -169,7 +173,9 @@ bool watcher_start(const WatcherTiming &t)
 bool watcher_event(const SDL_Event &event)
 {
     if (event.type == SDL_USEREVENT && event.user.code == WATCHER_TICK) {
-        int due = ticks_due.exchange(0);
+        long periods = long((clock_now_ms() - clock_origin) / PERIOD_MS);
+        long due = periods - periods_seen;
+        periods_seen = periods;
         if (counter_work == 1)
             counter_num += COUNTER_STEP * due;
         update_timer_time();
@@ -217,10 +223,11 @@ void watcher_loop()
 void watcher_exit()
 {
     // Waits for a tick that is running: nothing of it is left afterwards.
-    suite_timer_remove(timer);
+    if (timer != 0)
+        suite_timer_remove(timer);
     timer = 0;
     set_vx31_lcd_flush(0);
-    SDL_Delay(timing.pause_ms);
+    clock_sleep_ms(PAUSE_MS);
     TTF_CloseFont(font);
     TTF_CloseFont(font_help);
     font = font_help = nullptr;
@@ -229,9 +236,9 @@ void watcher_exit()
     screen = nullptr;
 }
 
-int watcher_main(const WatcherTiming &t)
+int watcher_main(bool own_timer)
 {
-    if (!watcher_start(t))
+    if (!watcher_start(own_timer))
         return 0;
     watcher_loop();
     watcher_exit();

@@ -3,12 +3,12 @@
 // stopwatch counts up from 00:00; with WATCHER_COUNTDOWN it counts down from
 // 99:00 (and on below zero).
 //
-// Threads: the timer thread (the suite's timer, once a second) only notes
-// that a second has passed, posts a tick event and wakes the main thread's
-// wait. The main thread counts on that event and does every redraw and flip,
-// so the two threads' redraws never meet on the screen, the counter has one
-// owner, and SDL 1.2's X11 driver, which is not set up for calls from two
-// threads, is only ever called from one.
+// Threads: the timer thread (the suite's timer, once a second) only posts a
+// tick event and wakes the main thread's wait. The main thread counts on that
+// event and does every redraw and flip, so the two threads' redraws never
+// meet on the screen, the counter has one owner, and SDL 1.2's X11 driver,
+// which is not set up for calls from two threads, is only ever called from
+// one.
 #pragma once
 
 #include <SDL.h>
@@ -32,13 +32,10 @@ extern SDL_Color color;
 extern TTF_Font *font;       // the time, 100 points
 extern TTF_Font *font_help;  // help and status lines, 12 points
 
-struct WatcherTiming {
-    Uint32 tick_ms = 1000;   // the timer's period
-    Uint32 pause_ms = 1000;  // the pause after the first frame and before leaving
-};
-
-// The timer's callback: one tick per call, handed to the main thread.
-// Returns `interval`, so that it runs again one period later.
+// The timer's callback, once a second: a tick event for the main thread,
+// which counts the seconds that have passed on the monotonic clock (clock.h)
+// since the last one it counted. Returns `interval`, so that it runs again
+// one period later.
 Uint32 timer_callback(Uint32 interval, void *param);
 // The status line for the given state, drawn and flipped at once.
 void update_timer_status(int counter_work_);
@@ -48,8 +45,9 @@ void update_timer_time();
 void format_time(char *text, size_t size, long seconds);
 
 // The start-up up to the running timer. False when it failed (its message
-// printed, SDL shut down again).
-bool watcher_start(const WatcherTiming &timing = WatcherTiming());
+// printed, SDL shut down again). Without `own_timer` no timer is started:
+// whoever runs the watch calls timer_callback.
+bool watcher_start(bool own_timer = true);
 // One event of the main loop: a tick, a key or a quit event. True when it
 // asks to leave (the leave key, or SDL_QUIT).
 bool watcher_event(const SDL_Event &event);
@@ -59,4 +57,4 @@ void watcher_loop();
 void watcher_exit();
 
 // The whole program; its exit status.
-int watcher_main(const WatcherTiming &timing = WatcherTiming());
+int watcher_main(bool own_timer = true);

@@ -47,4 +47,11 @@ cp "$E2E_OUT/sum.png" "$E2E_BUILD/e2e/calc.png"
 
 e2e_key Escape
 e2e_expect_clean_exit "calc"
+
+# A SIGTERM (a shutdown) ends it as the leave key does.
+e2e_start calc
+e2e_wait_window
+sleep 0.3
+kill -TERM "$E2E_PID"
+e2e_expect_clean_exit "calc"
 echo "calc: passed"

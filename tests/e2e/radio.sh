@@ -8,9 +8,12 @@
 #                                 mixer, leaving writes both files sealed
 #   radio.sh BUILD_DIR settings   fm_settings chooses Japan and High; fm_radio
 #                                 then searches 76 to 90 MHz at threshold 3
+#   radio.sh BUILD_DIR quit       a SIGTERM (a shutdown) ends fm_settings on a
+#                                 sub-page and fm_radio during a search, each
+#                                 with its normal save
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-scenario=${2:?usage: radio.sh BUILD_DIR search|settings}
+scenario=${2:?usage: radio.sh BUILD_DIR search|settings|quit}
 e2e_setup "$1" "radio-$scenario"
 e2e_make_board
 e2e_xvfb
@@ -151,6 +154,33 @@ settings() {
   e2e_expect_clean_exit fm_radio
   [ "$(stations_in_file)" = "77600 87500" ] || e2e_fail "station file holds $(stations_in_file)"
   [ "$(attributes_in_file)" = "0 1 3 1 4 -1 20" ] || e2e_fail "attributes file holds $(attributes_in_file)"
+}
+
+quit() {
+  e2e_start fm_settings
+  e2e_wait_window
+  sleep 0.3
+  # Japan chosen, then the threshold page left open.
+  e2e_key Down Control_L Down Down Control_L Up Control_L
+  sleep 0.3
+  kill -TERM "$E2E_PID"
+  e2e_expect_clean_exit fm_settings
+  [ "$(attributes_in_file)" = "0 1 3 1 4 -1 20" ] || e2e_fail "attributes file holds $(attributes_in_file)"
+
+  e2e_start fm_radio
+  e2e_wait_window
+  sleep 0.3
+  e2e_key Down Down Control_L
+  sleep 0.3
+  e2e_key Down Control_L
+  e2e_poll 20 probed "PROBE_JAPAN 800" || e2e_fail "the search never reached 80 MHz"
+  kill -TERM "$E2E_PID"
+  e2e_expect_clean_exit fm_radio
+  [ "$(stations_in_file)" = "77600" ] || e2e_fail "station file holds $(stations_in_file)"
+  tuner_has POWER_OFF || e2e_fail "the tuner was not powered off"
+  local probes
+  probes=$(tuner_lines PROBE | grep -c . || true)
+  [ "$probes" -lt 60 ] || e2e_fail "the search went on after the quit: $probes channels probed"
 }
 
 "$scenario"

@@ -45,4 +45,15 @@ e2e_shot "$E2E_OUT/small.png"
 e2e_key Alt_L
 e2e_expect_clean_exit "vidset"
 [ "$(cat "$CONF")" = "$expected" ] || e2e_fail "the second run changed vidset.conf: $(cat "$CONF")"
+
+# A SIGTERM (a shutdown) leaves with the save, as the back key does.
+e2e_start vidset
+e2e_wait_window
+sleep 0.3
+e2e_key Right
+sleep 0.3
+kill -TERM "$E2E_PID"
+e2e_expect_clean_exit "vidset"
+expected=$'Displaymode=REAL SIZE\nLastPlayPos=1\nVolume=45'
+[ "$(cat "$CONF")" = "$expected" ] || e2e_fail "a SIGTERM saved vidset.conf as: $(cat "$CONF")"
 echo "vidset: passed"

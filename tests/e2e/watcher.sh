@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The stopwatch under Xvfb, in either build: it counts while started, holds
 # its time while paused, and a clear shows the start time again at the next
-# tick; the leave key ends it. The screenshot of the counting watch is kept
+# tick; the leave key ends it, and so does a SIGTERM (a shutdown). The screenshot of the counting watch is kept
 # as e2e/PROGRAM.png.
 #
 #   watcher.sh BUILD_DIR watcher|watcher_countdown
@@ -43,4 +43,11 @@ cp "$E2E_OUT/counting.png" "$E2E_BUILD/e2e/$prog.png"
 e2e_key Escape
 e2e_expect_clean_exit "$prog"
 [ "$(cat "$E2E_BOARD/proc/jz/lcd_flush")" = 0 ] || e2e_fail "the LCD flush switch is not off after leaving"
+
+e2e_start "$prog"
+e2e_wait_window
+sleep 1.5
+kill -TERM "$E2E_PID"
+e2e_expect_clean_exit "$prog"
+[ "$(cat "$E2E_BOARD/proc/jz/lcd_flush")" = 0 ] || e2e_fail "the LCD flush switch is not off after a SIGTERM"
 echo "$prog: passed"

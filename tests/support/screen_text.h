@@ -13,8 +13,11 @@ inline Uint32 screen_pixel(int x, int y)
 
 // Whether the screen shows exactly `face`, the rendering of `text`, with its
 // top-left corner at (x, y) over a plain `base` colour: the face is blended
-// alike on a scratch surface and compared pixel by pixel. Frees `face`.
-inline testing::AssertionResult screen_shows(SDL_Surface *face, const char *text, int x, int y, SDL_Color base)
+// alike on a scratch surface and compared pixel by pixel; only its first
+// `rows` rows when that is given (something else is drawn over the rest).
+// Frees `face`.
+inline testing::AssertionResult screen_shows(SDL_Surface *face, const char *text, int x, int y, SDL_Color base,
+                                             int rows = -1)
 {
     if (!face)
         return testing::AssertionFailure() << "cannot render " << text;
@@ -23,7 +26,7 @@ inline testing::AssertionResult screen_shows(SDL_Surface *face, const char *text
     SDL_FillRect(expected, nullptr, SDL_MapRGB(expected->format, base.r, base.g, base.b));
     SDL_BlitSurface(face, nullptr, expected, nullptr);
     int differing = 0;
-    for (int row = 0; row < face->h; ++row)
+    for (int row = 0; row < (rows >= 0 && rows < face->h ? rows : face->h); ++row)
         for (int col = 0; col < face->w; ++col)
             if (static_cast<const Uint16 *>(expected->pixels)[row * (expected->pitch / 2) + col] !=
                 screen_pixel(x + col, y + row))

@@ -5,6 +5,7 @@
 #include "calc.h"
 #include "sdl_events.h"
 #include "sound_screen.h"
+#include "special_files.h"
 #include "test_board.h"
 
 #include <SDL.h>
@@ -335,4 +336,23 @@ TEST_F(Calc, MissingPicturesAreReportedAndTheProgramRunsOn)
     EXPECT_NE(err.find("Couldn't load font10x16.bmp: "), std::string::npos) << err;
     EXPECT_NE(err.find("BlitSurface error: "), std::string::npos) << err;
     EXPECT_EQ(cursorY, 1);
+}
+
+// The pictures are read only as regular files: a FIFO, a folder or a link to
+// an endless FIFO in their place is reported as a picture that is not there.
+TEST_F(Calc, ASpecialFileInPlaceOfAPictureIsNoPicture)
+{
+    for (Special kind : EVERY_SPECIAL) {
+        SCOPED_TRACE(special_name(kind));
+        SpecialFile keypad(board, std::string(CALC_DIR) + "/calc.bmp", kind);
+        SpecialFile font(board, std::string(CALC_DIR) + "/font10x16.bmp", kind);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        press(SDLK_ESCAPE);
+        ReadDeadline deadline;
+        int status = -1;
+        std::string err = captured_stderr([&] { status = calc_main(); });
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(err.find("Couldn't load calc.bmp: "), std::string::npos) << err;
+        EXPECT_NE(err.find("Couldn't load font10x16.bmp: "), std::string::npos) << err;
+    }
 }

@@ -3,10 +3,13 @@
 // wait for the program), and the tests read what the program left: the
 // tuner's log and state, the mixer, the kernel files and the two files.
 #include "board.h"
+#include "clock.h"
 #include "fm_files.h"
 #include "list_menu.h"
 #include "radio.h"
+#include "pictures.h"
 #include "radio_pages.h"
+#include "screen_text.h"
 #include "sdl_events.h"
 #include "sound_screen.h"
 #include "station_search.h"
@@ -15,8 +18,10 @@
 #include "tuner.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <sstream>
@@ -97,6 +102,21 @@ bool wait_until(const std::function<bool()> &done, double seconds = 30)
     return true;
 }
 
+// The search's pauses pass at once and are added up here.
+std::atomic<uint64_t> slept_ms{0};
+uint64_t fake_now() { return slept_ms.load(); }
+void fake_sleep(uint32_t ms) { slept_ms += ms; }
+const ClockSeam FAKE = {fake_now, fake_sleep};
+
+struct FakeClock {
+    FakeClock()
+    {
+        slept_ms = 0;
+        clock_set_seam(&FAKE);
+    }
+    ~FakeClock() { clock_set_seam(nullptr); }
+};
+
 void wait_for_search_end()
 {
     EXPECT_TRUE(wait_until(fm_search_running, 10)) << "no search started";
@@ -114,6 +134,9 @@ struct ProgramRun {
     std::string out;
 };
 
+// Set once run_radio's program has returned.
+std::atomic<bool> radio_ended{false};
+
 // The whole program: `before` queues keys ahead of it (SDL's video is up, so
 // the queue survives the program's own start), `during` runs on a helper
 // thread while the program does.
@@ -125,7 +148,9 @@ ProgramRun run_radio(const std::function<void()> &before, const std::function<vo
     std::thread helper;
     if (during)
         helper = std::thread(during);
+    radio_ended = false;
     run.out = captured_stdout([&] { run.status = fm_radio_main(1, nullptr); });
+    radio_ended = true;
     if (helper.joinable())
         helper.join();
     return run;
@@ -173,6 +198,7 @@ class FmSearch : public testing::TestWithParam<SearchCase> {};
 TEST_P(FmSearch, ProbesTheBandAndStoresWhatIsReceived)
 {
     const SearchCase &c = GetParam();
+    FakeClock clock;
     TestBoard board;
     // A station plays before the search, and the old list is gone after it.
     prepare(board, c.stations, fm_list_file({{0, 99900}, {39, 100000}}),
@@ -196,6 +222,9 @@ TEST_P(FmSearch, ProbesTheBandAndStoresWhatIsReceived)
         seen.push_back(found_at == std::string::npos ? l : l.substr(0, found_at));
     }
     EXPECT_EQ(seen, probes);
+    // 50 ms after each channel, 1000 ms after the band's last one.
+    bool whole_band = c.found.size() < 40;
+    EXPECT_EQ(slept_ms.load(), 50u * (c.last - c.first) + (whole_band ? 1000 : 50));
     EXPECT_NE(out.find("tmp_freq = " + std::to_string(c.first) + "\n"), std::string::npos);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(count, int(c.found.size()));
@@ -264,6 +293,7 @@ TEST(FmRadio, ACancelledSearchKeepsWhatItFound)
 
 TEST(FmRadio, ListenWithAnEmptyListSearchesThenPlaysTheFirstStation)
 {
+    FakeClock clock;
     TestBoard board;
     prepare(board, forty_and_more());
     ProgramRun run = run_radio([] { press_downs({SDLK_LCTRL, SDLK_DOWN, SDLK_LCTRL}); },
@@ -302,8 +332,12 @@ TEST(FmRadio, ListeningKeys)
         {"adjust to 91.3 and store",
          {SDLK_RIGHT, SDLK_LCTRL, SDLK_DOWN, SDLK_DOWN, SDLK_RIGHT, SDLK_RIGHT, SDLK_DOWN, SDLK_LCTRL},
          {"901", "902", "903", "913"}, "volume=15420\n", {87500, 91300, 105300}, 2, 20},
+        // Left unconfirmed, the adjustment goes: the station plays again.
         {"adjusting wraps at the band end", {SDLK_LCTRL, SDLK_RIGHT, SDLK_RIGHT, SDLK_UP, SDLK_LALT},
-         {"1080"}, "volume=15420\n", {87500, 90100, 105300}, 0, 20},
+         {"1080", "875"}, "volume=15420\n", {87500, 90100, 105300}, 0, 20},
+        {"an adjustment left unconfirmed: the station plays when the page opens again",
+         {SDLK_LCTRL, SDLK_DOWN, SDLK_LALT, SDLK_LCTRL}, {"876", "875"}, "volume=15420\n",
+         {87500, 90100, 105300}, 0, 20},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -370,6 +404,7 @@ TEST(FmRadio, HeadphonesPulledSilenceTheRadioAndPluggedBackRestoreIt)
 
 TEST(FmRadio, WithoutHeadphonesNothingPlaysOrSearches)
 {
+    FakeClock clock;
     TestBoard board;
     prepare(board, BOARD_STATIONS, fm_list_file({{0, 87500}}));
     board.write(HEADPHONES, "0\n");
@@ -384,6 +419,7 @@ TEST(FmRadio, WithoutHeadphonesNothingPlaysOrSearches)
     EXPECT_TRUE(tuner_log(board, "SET_FREQ").empty());
     EXPECT_TRUE(tuner_log(board, "PROBE").empty());
     EXPECT_EQ(count_of(run.out, NOTE_SHOWN), 3) << run.out;
+    EXPECT_EQ(slept_ms.load(), 3000u) << "each note for a second";
     EXPECT_EQ(board.read(FM_LIST_FILE), fm_list_file({{0, 87500}}));
 }
 
@@ -510,6 +546,95 @@ TEST(FmRadio, StartsAndEndsInOrder)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
 }
 
+// A quit event (a shutdown's SIGTERM, the window closed) ends the program
+// from any page, with the normal end's save; the keys queued behind it are
+// never taken (they would delete the first station and leave).
+TEST(FmRadio, AQuitEventOnAnyPageEndsTheProgramWithItsSave)
+{
+    const std::vector<SDLKey> behind_the_quit = {SDLK_DOWN, SDLK_LCTRL, SDLK_LCTRL, SDLK_DOWN,
+                                                 SDLK_LCTRL, SDLK_LALT, SDLK_LALT, SDLK_LALT, SDLK_LALT};
+    struct Case {
+        const char *what;
+        std::vector<SDLKey> keys;  // before the quit
+        int cur_index, volume;     // as saved
+    } cases[] = {
+        {"the main menu", {}, -1, 20},
+        {"the listening page", {SDLK_LCTRL, SDLK_UP}, 0, 21},
+        {"the listening page opened from the station menu",
+         {SDLK_UP, SDLK_DOWN, SDLK_DOWN, SDLK_LCTRL, SDLK_LCTRL, SDLK_LCTRL, SDLK_UP}, 0, 21},
+        {"adjusting on the listening page", {SDLK_LCTRL, SDLK_UP, SDLK_LCTRL, SDLK_DOWN}, 0, 21},
+        {"the station menu",
+         {SDLK_DOWN, SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT, SDLK_LCTRL, SDLK_LCTRL, SDLK_UP, SDLK_LALT, SDLK_UP,
+          SDLK_LCTRL},
+         0, 21},
+        {"the search menu", {SDLK_UP, SDLK_LCTRL, SDLK_DOWN}, -1, 20},
+        {"manual storing", {SDLK_UP, SDLK_LCTRL, SDLK_LCTRL}, -1, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        prepare(board, BOARD_STATIONS, fm_list_file({{0, 87500}, {1, 90100}}));
+        ProgramRun run = run_radio([&] {
+            for (SDLKey k : c.keys)
+                press(k);
+            push_quit();
+            for (SDLKey k : behind_the_quit)
+                press(k);
+        });
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.substr(run.out.size() - 18), "quit fm function!\n");
+        EXPECT_EQ(board.read(FM_LIST_FILE).substr(0, 64), fm_list_file({{0, 87500}, {1, 90100}}).substr(0, 64))
+            << "the stations as they were, saved";
+        EXPECT_EQ(board.read(FM_ATTR_FILE), fm_attr_file({0, 1, 2, 1, 3, c.cur_index, c.volume}));
+        EXPECT_EQ(tuner_log(board).back(), "POWER_OFF");
+        SDL_Quit();
+    }
+}
+
+// A quit event during an automatic search stops the search thread, which is
+// joined, and ends the program, which saves what the search had found.
+TEST(FmRadio, AQuitEventDuringASearchEndsTheProgram)
+{
+    TestBoard board;
+    prepare(board, BOARD_STATIONS, fm_list_file({{0, 99900}}));
+    bool ended_by_the_quit = false;
+    ProgramRun run = run_radio([] { press_downs({SDLK_UP, SDLK_LCTRL, SDLK_DOWN, SDLK_LCTRL}); },
+                               [&] {
+                                   EXPECT_TRUE(wait_until([&] { return !tuner_log(board, "PROBE 930").empty(); }, 20));
+                                   push_quit();
+                                   ended_by_the_quit = wait_until([] { return radio_ended.load(); }, 10);
+                                   if (!ended_by_the_quit)
+                                       press_downs({SDLK_LALT, SDLK_LALT});  // the way out of the main menu
+                               });
+    EXPECT_TRUE(ended_by_the_quit);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(fm_search_running());
+    std::vector<std::string> probes = tuner_log(board, "PROBE");
+    EXPECT_LT(probes.size(), 80u) << "the search went on after the quit";
+    EXPECT_EQ(board.read(FM_LIST_FILE).substr(0, 64), fm_list_file({{0, 87500}, {1, 90100}}).substr(0, 64));
+    EXPECT_EQ(run.out.substr(run.out.size() - 18), "quit fm function!\n");
+}
+
+// Without the tuner the program cannot run: it says so on the screen until
+// a key, and leaves the clock and the loudness as a normal end would (the
+// launcher's volume, SndVol 60: step 20), the amplifier off.
+TEST(FmRadio, WithoutATunerItSaysSoAndPutsTheClockAndTheLoudnessBack)
+{
+    TestBoard board;
+    prepare(board, BOARD_STATIONS, "", fm_attr_file({0, 1, 3, 1, 2, -1, 5}));
+    board.remove("/dev/fm_rda5807p");
+    ProgramRun run = run_radio([] { press(SDLK_LCTRL); });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("can not open /dev/fm_rda5807p device!\n"), std::string::npos) << run.out;
+    EXPECT_EQ(board.read("/sys/devices/system/cpu/cpu0/cpufreq/scaling_setspeed").substr(0, 6), "144000");
+    EXPECT_EQ(board.read("/board/mixer"), "volume=15420\n");
+    EXPECT_EQ(board.read("/proc/jz/amp").substr(0, 1), "0");
+    EXPECT_EQ(board.read("/proc/jz/lcd_flush").substr(0, 1), "0");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+    EXPECT_FALSE(board.exists(FM_LIST_FILE));
+    EXPECT_EQ(board.read(FM_ATTR_FILE), fm_attr_file({0, 1, 3, 1, 2, -1, 5}));
+}
+
 TEST(FmRadio, WithoutTunerOrScreenItEndsWithStatusOneAndSavesNothing)
 {
     struct Case {
@@ -518,7 +643,6 @@ TEST(FmRadio, WithoutTunerOrScreenItEndsWithStatusOneAndSavesNothing)
         const char *video;
         const char *message;
     } cases[] = {
-        {"no tuner", false, "dummy", "can not open /dev/fm_rda5807p device!\n"},
         {"no screen", true, "no-such-driver", "fm main menu init fail!\n"},
     };
     for (const Case &c : cases) {
@@ -536,4 +660,193 @@ TEST(FmRadio, WithoutTunerOrScreenItEndsWithStatusOneAndSavesNothing)
         EXPECT_FALSE(board.exists(FM_LIST_FILE));
         EXPECT_EQ(board.read(FM_ATTR_FILE), fm_attr_file({0, 1, 3, 1, 2, -1, 5}));
     }
+}
+
+// ---- The pages as drawn ----
+
+namespace {
+
+const std::string RES = "/usr/local/apps/fm/resource/fm/";
+// Plain pictures, each in a colour of its own. The battery gauge has the
+// frame's colour: the volume text overlaps it.
+const SDL_Color WALL = {255, 0, 0, 0}, FRAME = {0, 0, 255, 0}, SCALE = {0, 255, 255, 0}, POINTER = {255, 255, 0, 0},
+                DIGIT_FRAME = {255, 0, 255, 0}, SPEAKER = {0, 255, 0, 0}, POINT = {128, 128, 128, 0},
+                SUB_BOX = {96, 0, 0, 0}, SUB_FOCUS = {0, 96, 0, 0}, NOTE_BOX = {0, 128, 255, 0};
+SDL_Color digit_colour(int d) { return SDL_Color{Uint8(200), Uint8(20 + 20 * d), Uint8(0), 0}; }
+
+void prepare_plain_pictures(const TestBoard &board)
+{
+    put_picture(board, "/usr/local/dmenu/wallpapers/wallp.png", 480, 272, WALL);
+    put_picture(board, RES + "fm_big.png", 480, 272, FRAME);
+    put_picture(board, RES + "select_tiao.png", 480, 40, SCALE);
+    put_picture(board, RES + "select_kuang.png", 12, 20, POINTER);
+    put_picture(board, RES + "select_kuang2.png", 40, 20, DIGIT_FRAME);
+    put_picture(board, RES + "AudioSpeaker.png", 16, 16, SPEAKER);
+    put_picture(board, RES + "point.png", 16, 60, POINT);
+    for (int d = 0; d < 10; ++d)
+        put_picture(board, RES + std::to_string(d) + ".png", 36, 60, digit_colour(d));
+    put_picture(board, RES + "sub_bk.png", 200, 60, SUB_BOX);
+    put_picture(board, RES + "sub_item.png", 200, 25, SUB_FOCUS);
+    put_picture(board, NOTE, 200, 80, NOTE_BOX);
+    for (const char *name : {"batzero_b.png", "batfull_b.png", "charge_b.png"})
+        put_picture(board, RES + name, 32, 22, FRAME);
+}
+
+bool is(int x, int y, SDL_Color c) { return screen_pixel(x, y) == SDL_MapRGB(screen->format, c.r, c.g, c.b); }
+
+// The digit pictures from x on, as (x, digit) pairs; '.' for the point.
+testing::AssertionResult digits_shown(const std::vector<std::pair<int, char>> &places)
+{
+    for (auto [x, d] : places) {
+        SDL_Color want = d == '.' ? POINT : digit_colour(d - '0');
+        if (!is(x + 8, 150, want))
+            return testing::AssertionFailure() << "no " << d << " at x " << x;
+    }
+    return testing::AssertionSuccess();
+}
+
+class RadioPages : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        prepare(board, BOARD_STATIONS, fm_list_file({{0, 87500}, {1, 101700}}));
+        prepare_plain_pictures(board);
+    }
+
+    // The program started, `fn`, its end; the texts rendered as the radio
+    // kit renders them.
+    template <class Fn> void with_pages(Fn fn)
+    {
+        with_radio([&] {
+            font = TTF_OpenFont(board.path("/usr/share/fonts/vx31.ttf").c_str(), 15);
+            ASSERT_NE(font, nullptr);
+            fn();
+            TTF_CloseFont(font);
+            font = nullptr;
+        });
+    }
+
+    testing::AssertionResult text(const char *t, int x, int y, SDL_Color base, int rows = -1)
+    {
+        return screen_shows(TTF_RenderUTF8_Blended(font, t, SDL_Color{255, 255, 255, 0}), t, x, y, base, rows);
+    }
+    testing::AssertionResult centred(const char *t, int y, SDL_Color base, int rows = -1)
+    {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, t, &w, &h);
+        return text(t, (480 - w) / 2, y, base, rows);
+    }
+    // The tuning frame's fixed parts and the pointer for `khz`.
+    void expect_frame(int khz)
+    {
+        EXPECT_TRUE(text("STEREO", 60, 0, FRAME));
+        EXPECT_TRUE(text("Station", 60, 30, FRAME));
+        EXPECT_TRUE(text("MHz", 420, 130, FRAME));
+        EXPECT_TRUE(is(5, 205, SCALE)) << "the scale at (0, 200)";
+        int x = fm_pointer_x(khz);
+        EXPECT_TRUE(is(x + 6, 215, POINTER)) << "the pointer at x " << x;
+        EXPECT_TRUE(is(x - 2, 215, SCALE));
+    }
+
+    TestBoard board;
+    TTF_Font *font = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RadioPages, TheListeningPageShowsTheStationItsVolumeAndTheAdjustment)
+{
+    with_pages([&] {
+        ASSERT_EQ(fmListenRadio(0), 1);
+        fm_volume = 5;
+        fm_draw_listen_page(cur_freq);
+        expect_frame(87500);
+        EXPECT_TRUE(is(432, 35, SPEAKER));
+        EXPECT_TRUE(text(" 5", 450, 25, FRAME)) << "the volume step in two characters";
+        EXPECT_TRUE(text("CH01", 20, 130, FRAME));
+        EXPECT_TRUE(digits_shown({{160, '8'}, {200, '7'}, {240, '.'}, {260, '5'}}));
+        EXPECT_TRUE(is(140 + 8, 150, FRAME)) << "no hundreds digit below 100 MHz";
+        EXPECT_TRUE(is(250, 110, FRAME)) << "no adjustment frame";
+
+        // Adjusting the tens of MHz of 101.7 MHz.
+        ASSERT_EQ(fmListenRadio(1), 1);
+        adjust_mode = 1;
+        adjust_digit = 1;
+        fm_volume = 30;
+        fm_draw_listen_page(cur_freq);
+        expect_frame(101700);
+        EXPECT_TRUE(text("30", 450, 25, FRAME));
+        EXPECT_TRUE(text("CH02", 20, 130, FRAME));
+        EXPECT_TRUE(digits_shown({{140, '1'}, {180, '0'}, {220, '1'}, {260, '.'}, {280, '7'}}));
+        // The frame is drawn over the text's lowest rows.
+        EXPECT_TRUE(centred("Manual adjust", 80, FRAME, 13));
+        EXPECT_TRUE(is(166 + 20, 110, DIGIT_FRAME)) << "the frame over the tens";
+        EXPECT_TRUE(is(266 + 20, 110, FRAME));
+        EXPECT_TRUE(is(206 + 20, 110, FRAME));
+        adjust_mode = 0;
+        adjust_digit = 0;
+    });
+}
+
+// What the page shows after an adjustment left without the select key is
+// what the tuner plays: the station's frequency.
+TEST_F(RadioPages, AfterAnUnconfirmedAdjustmentThePageShowsWhatIsTuned)
+{
+    with_pages([&] {
+        ASSERT_EQ(fmListenRadio(0), 1);
+        press_downs({SDLK_LCTRL, SDLK_DOWN, SDLK_DOWN, SDLK_LALT});  // adjust to 87.7, back
+        fm_listen_loop();
+        ASSERT_EQ(fmProcListenRadio(), 1);  // the main menu's Listen radio
+        fm_draw_listen_page(cur_freq);
+        EXPECT_TRUE(digits_shown({{160, '8'}, {200, '7'}, {240, '.'}, {260, '5'}}));
+    });
+    EXPECT_EQ(tuner_log(board, "SET_FREQ").back(), "SET_FREQ 875") << "the tuner plays what the page shows";
+}
+
+TEST_F(RadioPages, TheSearchPagesAndTheNotes)
+{
+    with_pages([&] {
+        cur_freq = 96800;
+        SetMenuCount(2);
+        SetCurIndex(0);
+        fm_draw_search_menu();
+        expect_frame(96800);
+        EXPECT_TRUE(is(185, 118, SUB_BOX));
+        EXPECT_TRUE(centred("Manual adjust", 121, SUB_FOCUS)) << "on the focus bar";
+        EXPECT_TRUE(centred("Auto Search", 146, SUB_BOX));
+        EXPECT_TRUE(text("CH 0", 20, 130, FRAME));
+        EXPECT_TRUE(is(160 + 8, 150, FRAME)) << "no digits";
+
+        SetCurIndex(1);
+        fm_draw_search_menu();
+        EXPECT_TRUE(centred("Manual adjust", 121, SUB_BOX));
+        EXPECT_TRUE(centred("Auto Search", 146, SUB_FOCUS));
+
+        SetCurIndex(0);
+        adjust_digit = 2;
+        fm_draw_manual_page(5);
+        expect_frame(96800);
+        EXPECT_TRUE(centred("Manual adjust", 80, FRAME, 13));
+        EXPECT_TRUE(text("CH05", 20, 130, FRAME));
+        EXPECT_TRUE(digits_shown({{160, '9'}, {200, '6'}, {240, '.'}, {260, '8'}}));
+        EXPECT_TRUE(is(186 + 20, 110, DIGIT_FRAME)) << "the frame over the units";
+        adjust_digit = 0;
+
+        cur_freq = 108000;
+        fm_draw_search_progress(3);
+        sdlFlipScreen();
+        expect_frame(108000);
+        EXPECT_EQ(fm_pointer_x(108000), 437);
+        EXPECT_TRUE(centred("Searching for Radio...", 80, FRAME));
+        EXPECT_TRUE(text("CH03", 20, 130, FRAME));
+        EXPECT_TRUE(digits_shown({{140, '1'}, {180, '0'}, {220, '8'}, {260, '.'}, {280, '0'}}));
+
+        fm_draw_main_menu(0);
+        fm_draw_hp_note();
+        EXPECT_TRUE(is(145, 100, NOTE_BOX)) << "the note's picture at (140, 96)";
+        EXPECT_TRUE(centred("Connect the headset!", 126, NOTE_BOX));
+
+        fm_draw_no_tuner();
+        EXPECT_TRUE(centred("No radio tuner found!", NO_TUNER_Y, WALL));
+    });
 }

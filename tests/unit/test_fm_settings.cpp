@@ -173,6 +173,9 @@ TEST(FmSettings, KeysChooseTheThresholdAndTheAreaThatLeavingStores)
          2, 3, 7},
         {"area 7: its page opens where the focus was",
          2, 7, {SDLK_LCTRL, SDLK_DOWN, SDLK_LCTRL, SDLK_DOWN, SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT}, 3, 3, 6},
+        // The area page's fourth row is no row of the threshold page.
+        {"threshold 7 after Japan: the threshold page opens on its first row",
+         7, 4, {SDLK_DOWN, SDLK_LCTRL, SDLK_LALT, SDLK_DOWN, SDLK_LCTRL, SDLK_LCTRL, SDLK_LALT}, 1, 4, 6},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,13 +196,18 @@ TEST(FmSettings, DefaultsAndQuitEvents)
     struct Case {
         const char *what;
         std::string attr;
-        std::vector<SDLKey> keys;
+        std::vector<SDLKey> keys, after_quit;
         std::vector<int32_t> written;
     } cases[] = {
-        {"missing file", "", {SDLK_LALT}, {0, 1, 3, 1, 2, -1, 20}},
-        {"damaged file", fm_attr_file({0, 1, 1, 1, 4, -1, 9}).replace(30, 1, "x"), {SDLK_LALT}, {0, 1, 3, 1, 2, -1, 20}},
-        // A quit event closes the sub-page unchanged, the next one the program.
-        {"quit", fm_attr_file({0, 1, 1, 1, 4, -1, 9}), {SDLK_DOWN, SDLK_LCTRL, SDLK_UP}, {0, 1, 1, 1, 4, -1, 9}},
+        {"missing file", "", {SDLK_LALT}, {}, {0, 1, 3, 1, 2, -1, 20}},
+        {"damaged file", fm_attr_file({0, 1, 1, 1, 4, -1, 9}).replace(30, 1, "x"), {SDLK_LALT}, {},
+         {0, 1, 3, 1, 2, -1, 20}},
+        // A quit event on a sub-page ends the program, which saves what was
+        // chosen; the keys behind it are not taken (they would store Middle).
+        {"quit on the area page", fm_attr_file({0, 1, 1, 1, 4, -1, 9}), {SDLK_DOWN, SDLK_LCTRL, SDLK_UP},
+         {SDLK_UP, SDLK_LCTRL, SDLK_DOWN, SDLK_LCTRL, SDLK_LALT}, {0, 1, 1, 1, 4, -1, 9}},
+        {"quit after a choice", fm_attr_file({0, 1, 1, 1, 4, -1, 9}), {SDLK_LCTRL, SDLK_UP, SDLK_LCTRL, SDLK_LCTRL},
+         {SDLK_DOWN, SDLK_LCTRL, SDLK_UP, SDLK_LCTRL, SDLK_LALT}, {0, 1, 3, 1, 4, -1, 9}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,7 +217,8 @@ TEST(FmSettings, DefaultsAndQuitEvents)
         for (SDLKey k : c.keys)
             press(k);
         push_quit();
-        push_quit();
+        for (SDLKey k : c.after_quit)
+            press(k);
         int status = -1;
         captured_stdout([&] { status = fm_settings_main(1, nullptr); });
         EXPECT_EQ(status, 0);

@@ -267,6 +267,26 @@ TEST(Vidset, KeysQueuedBehindTheBackKeyStillCount)
     EXPECT_EQ(board.read(CONF), "Displaymode=REAL SIZE\nLastPlayPos=1\n");
 }
 
+// A quit event (a shutdown's SIGTERM, the window closed) leaves as the back
+// key does, with the save.
+TEST(Vidset, AQuitEventLeavesWithTheSave)
+{
+    TestBoard board;
+    prepare(board);
+    board.write(CONF, "Displaymode=FIT SCREEN\nLastPlayPos=0\nsubtitles=on\n");
+    ProgramRun run;
+    in_folder(board, [&] {
+        run.out = captured_stdout([&] {
+            EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+            press(SDLK_RIGHT);
+            push_quit();
+            run.status = vidset_main();
+        });
+    });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(board.read(CONF), "Displaymode=REAL SIZE\nLastPlayPos=0\nsubtitles=on\n");
+}
+
 TEST(Vidset, OtherPairsAreKeptInTheirOrder)
 {
     struct Case {
@@ -290,6 +310,24 @@ TEST(Vidset, OtherPairsAreKeptInTheirOrder)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(board.read(CONF), c.saved);
     }
+}
+
+// A file that cannot be read whole (here: over the 1 MiB bound of a read)
+// is never replaced by what little the program knows of it.
+TEST(Vidset, AFileThatCannotBeReadWholeIsLeftAsItIs)
+{
+    TestBoard board;
+    prepare(board);
+    std::string file = "Displaymode=REAL SIZE\nsubtitles=on\nLastPlayPos=1\n";
+    while (file.size() <= (size_t(1) << 20))
+        file += "# the video player's notes, kept as they are\n";
+    board.write(CONF, file);
+    ProgramRun run = run_with_keys(board, {SDLK_RIGHT, SDLK_LALT});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(board.read(CONF) == file) << "the file was rewritten";
+    EXPECT_NE(run.out.find("vidset: /usr/etc/mplayer/vidset.conf was not read whole and is left as it is\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(Vidset, TheTextLanguageFollowsTheLaunchersTheme)

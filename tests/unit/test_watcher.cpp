@@ -1,16 +1,20 @@
 // The stopwatch in its two builds (this file is compiled once per build), on
 // a fresh board: the program's own event handler and loop, keys queued with
-// SDL_PushEvent, ticks from the timer thread or from a thread of the test,
-// and the screen compared band by band with the texts rendered alike.
+// SDL_PushEvent, ticks from the timer thread or from a thread of the test, a
+// clock of the test's own that moves only when the test moves it, and the
+// screen compared band by band with the texts rendered alike.
+#include "clock.h"
 #include "crc.h"
 #include "settings.h"
 #include "sound_screen.h"
 #include "sdl_events.h"
+#include "special_files.h"
 #include "test_board.h"
 #include "watcher.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -27,8 +31,21 @@
 namespace {
 
 const char *const LCD_FLUSH = "/proc/jz/lcd_flush";
-// No tick of its own while a test drives the ticks.
-const WatcherTiming DRIVEN = {3600 * 1000, 0};
+// No timer of its own while a test drives the ticks.
+constexpr bool DRIVEN = false;
+
+// The test's clock: sleeps pass at once and move it on.
+std::atomic<uint64_t> fake_ms{1000000};
+uint64_t fake_now() { return fake_ms.load(); }
+void fake_sleep(uint32_t ms) { fake_ms += ms; }
+const ClockSeam FAKE = {fake_now, fake_sleep};
+
+struct FakeClock {
+    FakeClock() { clock_set_seam(&FAKE); }
+    ~FakeClock() { clock_set_seam(nullptr); }
+};
+
+void advance(uint64_t ms) { fake_ms += ms; }
 
 std::string le32(uint32_t v)
 {
@@ -64,9 +81,11 @@ void key(SDLKey k)
     pump();
 }
 
-// One tick from another thread, as the timer thread gives it, then handled.
-void tick()
+// A tick from another thread, as the timer thread gives it, `ms` after the
+// last one, then handled.
+void tick(uint64_t ms = 1000)
 {
+    advance(ms);
     std::thread timer([] { EXPECT_EQ(timer_callback(1000, nullptr), 1000u); });
     timer.join();
     pump();
@@ -137,6 +156,7 @@ TEST(WATCHER_SUITE, TimeTextsAsCDividesTheSeconds)
 
 TEST(WATCHER_SUITE, DisplayOverTime)
 {
+    FakeClock clock;
     TestBoard board;
     prepare(board);
     ASSERT_TRUE(watcher_start(DRIVEN));
@@ -170,6 +190,7 @@ TEST(WATCHER_SUITE, DisplayOverTime)
 
 TEST(WATCHER_SUITE, ClearShowsTheStatusAtOnceAndTheDigitsAtTheNextTick)
 {
+    FakeClock clock;
     TestBoard board;
     prepare(board);
     ASSERT_TRUE(watcher_start(DRIVEN));
@@ -216,6 +237,7 @@ TEST(WATCHER_SUITE, TextsByLanguage)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.theme);
+        FakeClock clock;
         TestBoard board;
         prepare(board, c.theme);
         ASSERT_TRUE(watcher_start(DRIVEN));
@@ -227,27 +249,79 @@ TEST(WATCHER_SUITE, TextsByLanguage)
     }
 }
 
-// The timer thread ticks; the screen always shows the count.
-TEST(WATCHER_SUITE, TheTimerCountsWhileTheWatchRuns)
+// A second is a period of the monotonic clock: a tick counts every second
+// that has passed since the last one counted, so that a process held up for
+// 5 s, or a tick that comes late, loses no time, and part of a second is
+// counted at the next tick.
+TEST(WATCHER_SUITE, EachSecondOfTheClockCountsOnceWhateverTheTicksDo)
 {
+    FakeClock clock;
     TestBoard board;
     prepare(board);
-    ASSERT_TRUE(watcher_start({20, 0}));
-    EXPECT_EQ(board.read(LCD_FLUSH), "1");
+    ASSERT_TRUE(watcher_start(DRIVEN));
+    const struct {
+        const char *what;
+        uint64_t ms;  // since the last tick
+        long seconds;  // counted since the start
+    } steps[] = {
+        {"a second", 1000, 1},
+        {"most of a second", 999, 1},
+        {"the rest of it, a few ms late", 5, 2},
+        {"held up 5 s", 6000, 8},
+        {"early", 400, 8},
+        {"then on time again", 596, 9},
+    };
     key(SDLK_LCTRL);
-    const long target = COUNTER_START + 5 * COUNTER_STEP;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (counter_num != target && std::chrono::steady_clock::now() < deadline) {
-        SDL_Event e;
-        if (SDL_PollEvent(&e))
-            watcher_event(e);
-        else
-            SDL_Delay(1);
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        tick(s.ms);
+        EXPECT_EQ(counter_num, COUNTER_START + s.seconds * COUNTER_STEP);
+        char text[32];
+        format_time(text, sizeof text, counter_num);
+        EXPECT_TRUE(time_shows(text));
     }
+    key(SDLK_LCTRL);  // paused: the seconds pass uncounted
+    tick(3000);
+    key(SDLK_LCTRL);
+    tick(1000);
+    EXPECT_EQ(counter_num, COUNTER_START + 10 * COUNTER_STEP);
+    watcher_exit();
+}
+
+// The program's own timer ticks, and each tick shows the seconds of the
+// clock. The test's clock stands still between the ticks, so the count it
+// waits for cannot pass by.
+TEST(WATCHER_SUITE, TheTimerThreadTicksAndTheScreenShowsTheCount)
+{
+    FakeClock clock;
+    TestBoard board;
+    prepare(board);
+    ASSERT_TRUE(watcher_start());
+    EXPECT_EQ(board.read(LCD_FLUSH), "1");
+    // Handles events until the timer's next tick has been handled; false
+    // when none came in time.
+    auto next_tick = [] {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            SDL_Event e;
+            if (!SDL_PollEvent(&e)) {
+                SDL_Delay(5);
+                continue;
+            }
+            watcher_event(e);
+            if (e.type == SDL_USEREVENT && e.user.code == WATCHER_TICK)
+                return true;
+        }
+        return false;
+    };
+    key(SDLK_LCTRL);
+    advance(5000);
+    EXPECT_TRUE(next_tick());
+    const long target = COUNTER_START + 5 * COUNTER_STEP;
+    EXPECT_EQ(counter_num, target);
     key(SDLK_LCTRL);  // pause: later ticks only redraw
-    ASSERT_EQ(counter_num, target);
-    SDL_Delay(60);
-    pump();
+    advance(2000);
+    EXPECT_TRUE(next_tick());
     EXPECT_EQ(counter_num, target);
     char text[32];
     format_time(text, sizeof text, target);
@@ -258,6 +332,7 @@ TEST(WATCHER_SUITE, TheTimerCountsWhileTheWatchRuns)
 
 TEST(WATCHER_SUITE, TheLeaveKeyEndsTheProgramOnceNoEventWaits)
 {
+    FakeClock clock;
     TestBoard board;
     prepare(board);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
@@ -265,7 +340,7 @@ TEST(WATCHER_SUITE, TheLeaveKeyEndsTheProgramOnceNoEventWaits)
     press(SDLK_ESCAPE);
     press(SDLK_LCTRL);
     int status = -1;
-    std::string out = captured_stdout([&] { status = watcher_main({3600 * 1000, 0}); });
+    std::string out = captured_stdout([&] { status = watcher_main(DRIVEN); });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(counter_work, 1);
     EXPECT_NE(out.find("watcher.cpp"), std::string::npos) << out;
@@ -275,24 +350,44 @@ TEST(WATCHER_SUITE, TheLeaveKeyEndsTheProgramOnceNoEventWaits)
 // A quit event, as SDL makes of SIGTERM, ends the program as the leave key does.
 TEST(WATCHER_SUITE, AQuitEventEndsTheProgram)
 {
+    FakeClock clock;
     TestBoard board;
     prepare(board);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
     push_quit();
     int status = -1;
-    captured_stdout([&] { status = watcher_main({3600 * 1000, 0}); });
+    captured_stdout([&] { status = watcher_main(DRIVEN); });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(board.read(LCD_FLUSH), "0");
 }
 
 TEST(WATCHER_SUITE, StartUpFailuresEndWithStatusZero)
 {
+    FakeClock clock;
     TestBoard board;
     prepare(board);
     board.remove("/usr/share/fonts/vx31.ttf");
     int status = -1;
-    std::string out = captured_stdout([&] { status = watcher_main({3600 * 1000, 0}); });
+    std::string out = captured_stdout([&] { status = watcher_main(DRIVEN); });
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("TTF  font open fail\n"), std::string::npos) << out;
     EXPECT_EQ(board.read(LCD_FLUSH), "0") << "no frame was shown";
+}
+
+// The font is opened only as a regular file: a FIFO or a folder planted in
+// its place is no font, and the start-up ends.
+TEST(WATCHER_SUITE, ASpecialFileInPlaceOfTheFontIsNoFont)
+{
+    for (Special kind : EVERY_SPECIAL) {
+        SCOPED_TRACE(special_name(kind));
+        FakeClock clock;
+        TestBoard board;
+        prepare(board);
+        SpecialFile planted(board, "/usr/share/fonts/vx31.ttf", kind);
+        ReadDeadline deadline;
+        int status = -1;
+        std::string out = captured_stdout([&] { status = watcher_main(DRIVEN); });
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(out.find("TTF  font open fail\n"), std::string::npos) << out;
+    }
 }
