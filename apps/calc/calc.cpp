@@ -128,11 +128,13 @@ int Init_Screen()
 namespace {
 
 // Only a regular file is read: a FIFO or a device in a picture's place
-// would hold the start-up for ever.
+// would hold the start-up for ever. The pictures are BMP files, which SDL
+// reads itself: the calculator needs no SDL_image.
 SDL_Surface *load_picture(const char *file)
 {
     SDL_ClearError();
-    SDL_Surface *s = load_picture_file(file);
+    SDL_RWops *rw = open_resource_file(file);
+    SDL_Surface *s = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
     if (!s) {
         const char *why = SDL_GetError();
         fprintf(stderr, "Couldn't load %s: %s\n", file, why[0] ? why : "no such picture file");
