@@ -19,3 +19,8 @@ add_test(NAME Tesli.CProgramAndExports
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/unit/tesli_c_program.sh ${CMAKE_BINARY_DIR}
           ${CMAKE_CURRENT_SOURCE_DIR}/unit/tesli_c_program.c ${CMAKE_CURRENT_SOURCE_DIR}/unit/tesli_exports.txt
           ${CMAKE_NM} ${CMAKE_C_COMPILER} "${VX31_READER_C_FLAGS}" "${CMAKE_CROSSCOMPILING_EMULATOR}")
+
+# The loaders with special files planted where a file belongs.
+vx31_test(test_tesli_special_files SOURCES unit/test_tesli_special_files.cpp LIBS tesli_static)
+# Every export at the ends of its arguments' ranges.
+vx31_test(test_tesli_extremes SOURCES unit/test_tesli_extremes.cpp LIBS tesli_static)
