@@ -253,21 +253,13 @@ template <class Pixel> void scale_rows(const Part &p, SDL_Surface *screen, const
     const SDL_Surface *src = p.src;
     const long step_y = long(65536.0 * src->h / p.scaled_h);
     const long last_y = (long(src->h) << 16) - 1;
-    const Pixel *previous = nullptr;
-    long previous_row = -1;
     for (int j = 0; j < p.h; ++j) {
         const long sy = long(p.y + j) * step_y;
-        const long row = (sy < last_y ? sy : last_y) >> 16;
+        const Pixel *in = reinterpret_cast<const Pixel *>(static_cast<const Uint8 *>(src->pixels) +
+                                                          ((sy < last_y ? sy : last_y) >> 16) * src->pitch);
         Pixel *out = reinterpret_cast<Pixel *>(static_cast<Uint8 *>(screen->pixels) + (p.at_y + j) * screen->pitch) + p.at_x;
-        if (row == previous_row) {  // a row drawn twice when the picture grows
-            std::memcpy(out, previous, size_t(p.w) * sizeof(Pixel));
-            continue;
-        }
-        const Pixel *in = reinterpret_cast<const Pixel *>(static_cast<const Uint8 *>(src->pixels) + row * src->pitch);
         for (int i = 0; i < p.w; ++i)
             out[i] = in[columns[i]];
-        previous = out;
-        previous_row = row;
     }
 }
 
