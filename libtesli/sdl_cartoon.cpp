@@ -65,6 +65,10 @@ struct Frame {
 // clip rectangle. Gives the screen area it covers.
 Box clip(Part &p, const SDL_Surface *screen)
 {
+    // A surface is at most 65535 pixels a side: a part placed farther away
+    // (close door's `start` is any int) shows nothing.
+    if (p.at_x < -65535 || p.at_x > 65535 || p.at_y < -65535 || p.at_y > 65535)
+        return {0, 0, 0, 0};
     if (p.x < 0) {
         p.w += p.x;
         p.at_x -= p.x;

@@ -99,7 +99,7 @@ struct List {
 };
 
 struct Case {
-    const char *what;
+    std::string what;
     std::function<bool()> holds;  // the call returned with the value it owes
 };
 
@@ -109,8 +109,8 @@ std::vector<Case> cases()
     // Surfaces.
     for (auto [w, h] : {std::pair{-1, -1}, {0, 0}, {INT_MAX, INT_MAX}, {INT_MIN, 5}, {20000, 1}, {1, INT_MAX}}) {
         const std::string size = std::to_string(w) + " x " + std::to_string(h);
-        c.push_back({strdup(("sdl_create_surface " + size).c_str()), [w = w, h = h] { return sdl_create_surface(w, h) == nullptr; }});
-        c.push_back({strdup(("sdl_create_surface_with_color " + size).c_str()),
+        c.push_back({"sdl_create_surface " + size, [w = w, h = h] { return sdl_create_surface(w, h) == nullptr; }});
+        c.push_back({"sdl_create_surface_with_color " + size,
                      [w = w, h = h] { return sdl_create_surface_with_color(w, h, &WHITE) == nullptr; }});
     }
     c.push_back({"sdl_draw_rect_alpha2 of a rectangle wider than a surface can be", [] {
