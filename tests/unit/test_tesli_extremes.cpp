@@ -5,6 +5,7 @@
 // answer); the table also runs under the sanitizers, where an overflow or a
 // stray read fails it.
 #include "tesli/app_bookmark.h"
+#include "tesli/app_recent.h"
 #include "tesli/converts.h"
 #include "tesli/crc.h"
 #include "tesli/detect.h"
@@ -15,6 +16,7 @@
 #include "tesli/sdl_list.h"
 #include "tesli/sdl_shape.h"
 #include "tesli/sdl_timer.h"
+#include "tesli/tesli.h"
 
 #include "special_files.h"
 #include "test_board.h"
@@ -308,6 +310,55 @@ std::vector<Case> cases()
                      sdl_timer_unpause(t);
                      sdl_free_timer(t);
                      return ticks != 0 || true;
+                 }});
+    // Missing objects.
+    c.push_back({"every object argument missing", [] {
+                     TestBoard board;  // the stores' files, if any were touched, lie there
+                     SDL_Rect r = {0, 0, 4, 4};
+                     apply_surface(nullptr, &r, screen, &r);
+                     apply_surface(picture, nullptr, nullptr, nullptr);
+                     sdl_ttf_draw_label(nullptr, nullptr, nullptr, nullptr, nullptr);
+                     sdl_ttf_draw_utf8_label(nullptr, screen, nullptr, const_cast<char *>("a"), &WHITE);
+                     sdl_ttf_draw_unicode_label(&r, nullptr, &r, nullptr, nullptr);
+                     sdl_draw_rect(nullptr, &r);
+                     sdl_draw_rect(screen, nullptr);
+                     sdl_draw_rect_solid(nullptr, &r);
+                     sdl_draw_rect_dashed(nullptr, &r, 1);
+                     sdl_draw_circle(nullptr, 1, 1, INT_MAX);
+                     sdl_draw_circle_solid(nullptr, 1, 1, INT_MAX);
+                     sdl_draw_rect_alpha(nullptr, &r, &WHITE, INT_MIN);
+                     sdl_set_pen(nullptr, 1, nullptr);
+                     sdl_image_free(nullptr);
+                     sdl_list_free(nullptr);
+                     sdl_list_item_free(nullptr);
+                     sdl_list_add_item(nullptr, nullptr);
+                     sdl_draw_list(nullptr);
+                     sdl_focus_next(nullptr);
+                     sdl_focus_page_up(nullptr);
+                     sdl_set_list_focus_color(nullptr, nullptr);
+                     sdl_start_timer(nullptr);
+                     sdl_pause_timer(nullptr);
+                     sdl_timer_unpause(nullptr);
+                     sdl_stop_timer(nullptr);
+                     sdl_free_timer(nullptr);
+                     _linklist_traverse(nullptr, nullptr);
+                     _linklist_flush(nullptr, nullptr);
+                     _linklist_free(nullptr, nullptr);
+                     app_get_recent(nullptr);
+                     app_update_recent(nullptr);
+                     app_override_recent(nullptr);
+                     app_create_bookmark(nullptr, 0, nullptr);
+                     app_del_bookmark(nullptr, 0);
+                     app_update_lastbook(nullptr, 0, 0, 0, 0, 0);
+                     bookmark_t bm;
+                     sdl_list_t *odd = sdl_list_create(nullptr, nullptr, nullptr, INT_MAX, INT_MAX, INT_MIN);
+                     sdl_draw_list(odd);
+                     const bool made = odd && odd->item_num_page == 0;
+                     sdl_list_free(odd);
+                     return made && sdl_list_get_nitem(nullptr) == 0 && sdl_list_get_cur_item(nullptr) == nullptr &&
+                            sdl_list_get_nth_itemdata(nullptr, INT_MAX) == nullptr && sdl_timer_get_ticks(nullptr) == 0 &&
+                            _linklist_peek_nth(nullptr, INT_MAX) == nullptr && _linklist_del_nth(nullptr, 1) == nullptr &&
+                            app_get_bookmark(nullptr, &bm) == 0 && load_image(nullptr) == nullptr;
                  }});
     // Bookmarks.
     c.push_back({"a bookmark at slot INT_MAX or of INT_MAX characters", [] {
