@@ -425,3 +425,39 @@ TEST(TesliCartoon, EveryFrameIsTheSnapshotAndItsPartsOnFlippedPagesAndThroughTra
         }
     }
 }
+
+// The picture's rows are copied straight where they can be; through a colour
+// key that no pixel has, SDL's own blit draws them. Every frame of every
+// effect and direction is the same either way, on 16 and on 32 bits.
+TEST(TesliCartoon, RowCopiesDrawTheFramesOfSdlsBlit)
+{
+    for (int bpp : {32, 16}) {
+        auto make = [bpp](int w, int h, Uint32 (*color)(int, int)) {
+            SDL_Surface *s32 = surface(w, h, color);
+            if (bpp == 32)
+                return s32;
+            SDL_Surface *s16 = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
+            SDL_BlitSurface(s32, nullptr, s16, nullptr);
+            SDL_FreeSurface(s32);
+            return s16;
+        };
+        int n = 0;
+        for (const Effect &e : effects()) {
+            SCOPED_TRACE(testing::Message() << bpp << " bits, " << e.name << " (entry " << n++ << ")");
+            std::vector<std::vector<Uint32>> shown[2];
+            for (bool keyed : {false, true}) {
+                SDL_Surface *screen = make(SW, SH, background), *image = make(W, H, picture);
+                if (keyed)
+                    SDL_SetColorKey(image, SDL_SRCCOLORKEY, 0x0001);  // no pixel of the picture
+                any_frames.clear();
+                e.unpaced(screen, image, 7);
+                shown[keyed] = any_frames;
+                SDL_FreeSurface(image);
+                SDL_FreeSurface(screen);
+            }
+            ASSERT_EQ(shown[0].size(), shown[1].size());
+            for (size_t f = 0; f < shown[0].size(); ++f)
+                EXPECT_TRUE(shown[0][f] == shown[1][f]) << "frame " << f;
+        }
+    }
+}
