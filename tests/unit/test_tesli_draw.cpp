@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <set>
 #include <string>
@@ -346,6 +347,24 @@ TEST_F(TesliList, PageKeysWhenTheItemsFillWholePages)
             EXPECT_EQ(sdl_list_get_cur_itemdata(list), reinterpret_cast<void *>(intptr_t(s.to + 1)));
         }
     }
+}
+
+// The items are the host's to reach through the list's linked list too: a
+// look-up by position sees what was added or taken there.
+TEST_F(TesliList, PositionsFollowTheItemListChangedByTheHost)
+{
+    add(20);
+    EXPECT_EQ(sdl_list_get_nth_itemdata(list, 19), reinterpret_cast<void *>(20));
+    sdl_list_item_t *extra = sdl_list_item_create(nullptr, nullptr, nullptr, nullptr, reinterpret_cast<void *>(99));
+    _linklist_add_tail(list->items, extra);
+    EXPECT_EQ(sdl_list_get_nth_itemdata(list, 20), reinterpret_cast<void *>(99));
+    sdl_list_item_free(_linklist_del_head(list->items));
+    EXPECT_EQ(sdl_list_get_nth_itemdata(list, 0), reinterpret_cast<void *>(2));
+    sdl_list_item_free(_linklist_del_tail(list->items));
+    sdl_list_item_free(_linklist_del_tail(list->items));
+    _linklist_add_tail(list->items, sdl_list_item_create(nullptr, nullptr, nullptr, nullptr, reinterpret_cast<void *>(77)));
+    EXPECT_EQ(sdl_list_get_nth_itemdata(list, 18), reinterpret_cast<void *>(77)) << "the same length, another tail";
+    EXPECT_EQ(sdl_list_get_nth_itemdata(list, INT_MAX), reinterpret_cast<void *>(77));
 }
 
 TEST_F(TesliList, ItemHeightsBoxTableAndBackground)
