@@ -1,7 +1,7 @@
 // Frames per second of the unpaced page transitions on the library's own
 // screen (480 x 800 x 32, SDL's dummy video driver) against plain full-screen
-// blits and flips in the same run. Goal: every transition at least 0.8 of
-// the blit rate.
+// blits and flips in the same run. Goal: every transition at least 1.5
+// times the blit rate.
 #include "tesli/sdl_cartoon.h"
 #include "tesli/tesli.h"
 
@@ -89,7 +89,7 @@ public:
             lowest = ratio < lowest ? ratio : lowest;
             std::printf("%-22s %10.0f %7.2f\n", e.name, fps_[e.name], ratio);
         }
-        std::printf("lowest ratio: %.2f; goal at least 0.80\n", lowest);
+        std::printf("lowest ratio: %.2f; goal at least 1.50\n", lowest);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "tesli/converts.h"
 
 #include "code_search.h"
+#include "regular_file.h"
 
 #include <climits>
 #include <cstdio>
@@ -15,8 +16,8 @@
 
 #ifdef TESLI_PLAYER_FORM
 #include "program.h"
-#include "regular_file.h"
 #else
+#include "guard.h"
 #include "tesli/areacode.h"
 #endif
 
@@ -129,10 +130,14 @@ const LoadStep kLoadOrder[] = {
     {&windows_1258_unicode_tbl, 0x800, 325},
 };
 
+// Only a regular file is read: a FIFO or a device planted there would hold
+// the read forever. Without memory for the path the table is skipped.
 FILE *open_table(const char *file)
 {
     char path[64];
-    return table_path(path, "../share/", file) ? std::fopen(path, "rb") : nullptr;
+    if (!table_path(path, "../share/", file))
+        return nullptr;
+    return tesli::guarded<FILE *>(nullptr, [&] { return fopen_regular_file(path); });
 }
 
 #endif
@@ -502,9 +507,15 @@ uint16_t windows_1251(uint8_t b) { return b < 0x80 ? b : windows1251_unicode_tbl
 // ---- The string loop ----
 
 // Stores what `next` decodes at the source position (it advances the
-// position) until it gives 0 or dest is full; returns the count.
+// position) until it gives 0 or dest is full; returns the count. A missing
+// source reads as an empty text; without dest nothing is stored.
 template <class Next> int convert(const uint8_t *src, uint16_t *dest, int dest_len, Next next)
 {
+    if (!src || !dest) {
+        if (dest && dest_len > 0)
+            dest[0] = 0;
+        return 0;
+    }
     int i = 0;
     while (i < dest_len) {
         const uint16_t unicode = next(src);
@@ -569,6 +580,8 @@ template <uint16_t (*lookup)(uint8_t)> int convert_byte_answers(uint8_t *src, ui
 
 int decode_utf8(const uint8_t *s, uint16_t *unicode)
 {
+    if (!s || !unicode)
+        return 0;
     const auto continues = [](uint8_t b) { return (b & 0xC0) == 0x80; };
     const uint8_t lead = s[0];
     if (lead < 0x80) {
@@ -631,7 +644,13 @@ int encode_utf8(uint16_t unicode, uint8_t *out)
 // Encodes characters while fewer than `limit` bytes are written.
 int encode_utf8_string(const uint16_t *src, uint8_t *out, int limit)
 {
+    if (!out)
+        return 0;
     int n = 0;
+    if (!src) {
+        out[0] = 0;
+        return 0;
+    }
     for (; *src && n < limit; ++src)
         n += encode_utf8(*src, out + n);
     out[n] = 0;
@@ -768,16 +787,16 @@ TESLI_EXPORT uint16_t UnicodeToKsc(uint16_t unicode)
 
 // ---- Single bytes ----
 
-TESLI_EXPORT uint16_t Iso_8859_1_to_unicode(uint8_t *src) { return *src; }
-TESLI_EXPORT uint16_t Iso_8859_2_to_unicode(uint8_t *src) { return iso_8859_2(*src); }
-TESLI_EXPORT uint16_t Iso_8859_5_to_unicode(uint8_t *src) { return iso_8859_5(*src); }
-TESLI_EXPORT uint16_t Iso_8859_6_to_unicode(uint8_t *src) { return iso_8859_6(*src); }
-TESLI_EXPORT uint16_t Iso_8859_7_to_unicode(uint8_t *src) { return iso_8859_7(*src); }
-TESLI_EXPORT uint16_t Iso_8859_8_to_unicode(uint8_t *src) { return iso_8859_8(*src); }
-TESLI_EXPORT uint16_t Iso_8859_9_to_unicode(uint8_t *src) { return iso_8859_9(*src); }
-TESLI_EXPORT uint16_t Iso_8859_11_to_unicode(uint8_t *src) { return iso_8859_11(*src); }
-TESLI_EXPORT uint16_t Iso_8859_15_to_unicode(uint8_t *src) { return iso_8859_15(*src); }
-TESLI_EXPORT uint16_t Windows_1258_to_unicode(uint8_t *src) { return windows_1258(*src); }
+TESLI_EXPORT uint16_t Iso_8859_1_to_unicode(uint8_t *src) { return src ? *src : 0; }
+TESLI_EXPORT uint16_t Iso_8859_2_to_unicode(uint8_t *src) { return src ? iso_8859_2(*src) : 0; }
+TESLI_EXPORT uint16_t Iso_8859_5_to_unicode(uint8_t *src) { return src ? iso_8859_5(*src) : 0; }
+TESLI_EXPORT uint16_t Iso_8859_6_to_unicode(uint8_t *src) { return src ? iso_8859_6(*src) : 0; }
+TESLI_EXPORT uint16_t Iso_8859_7_to_unicode(uint8_t *src) { return src ? iso_8859_7(*src) : 0; }
+TESLI_EXPORT uint16_t Iso_8859_8_to_unicode(uint8_t *src) { return src ? iso_8859_8(*src) : 0; }
+TESLI_EXPORT uint16_t Iso_8859_9_to_unicode(uint8_t *src) { return src ? iso_8859_9(*src) : 0; }
+TESLI_EXPORT uint16_t Iso_8859_11_to_unicode(uint8_t *src) { return src ? iso_8859_11(*src) : 0; }
+TESLI_EXPORT uint16_t Iso_8859_15_to_unicode(uint8_t *src) { return src ? iso_8859_15(*src) : 0; }
+TESLI_EXPORT uint16_t Windows_1258_to_unicode(uint8_t *src) { return src ? windows_1258(*src) : 0; }
 
 #endif
 
@@ -831,8 +850,11 @@ TESLI_EXPORT int utf8_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 
 TESLI_EXPORT int utf8_to_unicode2(uint8_t *src, uint16_t *dest, int dest_len, int *perr_count)
 {
-    *perr_count = 0;
-    return convert_utf8(src, dest, dest_len, perr_count) + 1;
+    int invalid = 0;
+    const int count = convert_utf8(src, dest, dest_len, &invalid) + 1;
+    if (perr_count)
+        *perr_count = invalid;
+    return count;
 }
 
 #ifndef TESLI_PLAYER_FORM

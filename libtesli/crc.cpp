@@ -18,11 +18,14 @@ TESLI_EXPORT void crc_deinit(void) { ::crc_deinit(); }
 
 TESLI_EXPORT uint32_t calc_crc32(uint32_t start_crc, const unsigned char *addr, int size)
 {
-    return ::calc_crc32(start_crc, addr, size);
+    // No bytes: the checksum so far stands, as the core answers for size 0.
+    return ::calc_crc32(start_crc, addr, addr ? size : 0);
 }
 
 TESLI_EXPORT int check_file_crc(const char *filename)
 {
+    if (!filename)
+        return 0;
     return tesli::guarded(0, [&] { return ::check_file_crc(filename); });
 }
 

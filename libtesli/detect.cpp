@@ -4,15 +4,15 @@
 // weighs the sample's double-byte pairs between GB18030 and Big5.
 #include "tesli/detect.h"
 
+#include "regular_file.h"
 #include "tesli/converts.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-#ifdef TESLI_PLAYER_FORM
-#include "regular_file.h"
-#else
+#ifndef TESLI_PLAYER_FORM
+#include "guard.h"
 #include "tesli/areacode.h"
 #endif
 
@@ -137,7 +137,10 @@ AreaCharset area_charset(int area)
 
 int fallback_charset(const uint8_t *, int) { return area_charset(effective_area()).fallback; }
 
-FILE *open_text(const char *path) { return std::fopen(path, "rb"); }
+FILE *open_text(const char *path)
+{
+    return tesli::guarded<FILE *>(nullptr, [&] { return fopen_regular_file(path); });
+}
 
 struct AreaCodePage {
     int area;

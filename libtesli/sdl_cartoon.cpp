@@ -6,7 +6,12 @@
 // every frame, the loop restores only what the previous frame's parts covered
 // and this frame's opaque parts will not cover again: the screen ends each
 // frame exactly as snapshot + parts, at the cost of about one copy of the
-// picture's area.
+// picture's area. On a page-flipped screen the surface drawn on holds the
+// frame before the previous one, so there the whole snapshot goes back.
+//
+// Where the picture's or the snapshot's rows can go onto the screen as they
+// stand (the same pixel format, nothing keyed or blended), they are copied
+// with memcpy; SDL's blit costs several times more on narrow boxes.
 #include "tesli/sdl_cartoon.h"
 
 #include "cartoon.h"
@@ -14,6 +19,9 @@
 #include "tesli/sdl_timer.h"
 
 #include <SDL_rotozoom.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace tesli {
 namespace {
@@ -57,6 +65,10 @@ struct Frame {
 // clip rectangle. Gives the screen area it covers.
 Box clip(Part &p, const SDL_Surface *screen)
 {
+    // A surface is at most 65535 pixels a side: a part placed farther away
+    // (close door's `start` is any int) shows nothing.
+    if (p.at_x < -65535 || p.at_x > 65535 || p.at_y < -65535 || p.at_y > 65535)
+        return {0, 0, 0, 0};
     if (p.x < 0) {
         p.w += p.x;
         p.at_x -= p.x;
@@ -115,11 +127,68 @@ int subtract(const Box &a, const Box &b, Box out[4])
 
 bool opaque(const SDL_Surface *s) { return !(s->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)); }
 
+// Whether rows of `from` land on `to` unchanged: the same format of 2 to 4
+// bytes a pixel, without alpha channel, key or blending.
+bool plain_copy(const SDL_Surface *from, const SDL_Surface *to)
+{
+    const SDL_PixelFormat *a = from->format, *b = to->format;
+    return a->BytesPerPixel >= 2 && a->BytesPerPixel == b->BytesPerPixel && a->Rmask == b->Rmask &&
+           a->Gmask == b->Gmask && a->Bmask == b->Bmask && a->Amask == 0 && b->Amask == 0 && opaque(from);
+}
+
+// Holds the locks of two surfaces for a direct copy.
+class Locked {
+public:
+    Locked(SDL_Surface *a, SDL_Surface *b) : a_(lock(a)), b_(lock(b)) {}
+    ~Locked()
+    {
+        unlock(a_);
+        unlock(b_);
+    }
+    Locked(const Locked &) = delete;
+    Locked &operator=(const Locked &) = delete;
+    bool ok() const { return a_ && b_; }
+
+private:
+    static SDL_Surface *lock(SDL_Surface *s) { return !SDL_MUSTLOCK(s) || SDL_LockSurface(s) == 0 ? s : nullptr; }
+    static void unlock(SDL_Surface *s)
+    {
+        if (s && SDL_MUSTLOCK(s))
+            SDL_UnlockSurface(s);
+    }
+    SDL_Surface *a_, *b_;
+};
+
+// The part (x, y, w, h) of `from` to (at_x, at_y) of `to`, already clipped
+// to both: row copies where the formats allow, else SDL's blit.
+void copy(SDL_Surface *from, int x, int y, int w, int h, SDL_Surface *to, int at_x, int at_y)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    if (plain_copy(from, to)) {
+        const Locked locked(from, to);
+        if (locked.ok()) {
+            const int bytes = from->format->BytesPerPixel;
+            const Uint8 *src = static_cast<const Uint8 *>(from->pixels) + y * from->pitch + x * bytes;
+            Uint8 *dst = static_cast<Uint8 *>(to->pixels) + at_y * to->pitch + at_x * bytes;
+            for (int j = 0; j < h; ++j, src += from->pitch, dst += to->pitch)
+                std::memcpy(dst, src, size_t(w) * bytes);
+            return;
+        }
+    }
+    SDL_Rect part = {Sint16(x), Sint16(y), Uint16(w), Uint16(h)};
+    SDL_Rect at = {Sint16(at_x), Sint16(at_y), 0, 0};
+    SDL_BlitSurface(from, &part, to, &at);
+}
+
+// The snapshot back within box b, cut to the screen's clip rectangle as a
+// blit would be.
 void copy_box(SDL_Surface *from, const Box &b, SDL_Surface *to)
 {
-    SDL_Rect src = {Sint16(b.x0), Sint16(b.y0), Uint16(b.x1 - b.x0), Uint16(b.y1 - b.y0)};
-    SDL_Rect at = src;
-    SDL_BlitSurface(from, &src, to, &at);
+    const SDL_Rect &c = to->clip_rect;
+    const int x0 = b.x0 > c.x ? b.x0 : c.x, y0 = b.y0 > c.y ? b.y0 : c.y;
+    const int x1 = b.x1 < c.x + c.w ? b.x1 : c.x + c.w, y1 = b.y1 < c.y + c.h ? b.y1 : c.y + c.h;
+    copy(from, x0, y0, x1 - x0, y1 - y0, to, x0, y0);
 }
 
 // Puts back the snapshot under the previous frame's parts wherever this
@@ -183,46 +252,53 @@ bool scales_onto(const SDL_Surface *image, const SDL_Surface *screen)
 // scaling without smoothing takes: column (x * step) >> 16 with step
 // 65536 * W / scaled_w, kept within the picture (rows alike). The frames are
 // those of sdl_image_zoom, without a new picture per frame.
-template <class Pixel> void scale_rows(const Part &p, SDL_Surface *screen)
+template <class Pixel> void scale_rows(const Part &p, SDL_Surface *screen, const int *columns)
 {
     const SDL_Surface *src = p.src;
-    const long step_x = long(65536.0 * src->w / p.scaled_w), step_y = long(65536.0 * src->h / p.scaled_h);
-    const long last_x = (long(src->w) << 16) - 1, last_y = (long(src->h) << 16) - 1;
+    const long step_y = long(65536.0 * src->h / p.scaled_h);
+    const long last_y = (long(src->h) << 16) - 1;
     for (int j = 0; j < p.h; ++j) {
         const long sy = long(p.y + j) * step_y;
-        const Uint8 *row = static_cast<const Uint8 *>(src->pixels) + ((sy < last_y ? sy : last_y) >> 16) * src->pitch;
+        const Pixel *in = reinterpret_cast<const Pixel *>(static_cast<const Uint8 *>(src->pixels) +
+                                                          ((sy < last_y ? sy : last_y) >> 16) * src->pitch);
         Pixel *out = reinterpret_cast<Pixel *>(static_cast<Uint8 *>(screen->pixels) + (p.at_y + j) * screen->pitch) + p.at_x;
-        const Pixel *in = reinterpret_cast<const Pixel *>(row);
-        long sx = long(p.x) * step_x;
-        for (int i = 0; i < p.w; ++i, sx += step_x)
-            out[i] = in[(sx < last_x ? sx : last_x) >> 16];
+        for (int i = 0; i < p.w; ++i)
+            out[i] = in[columns[i]];
     }
+}
+
+// The source column of each column of the scaled part.
+void scale_columns(const Part &p, int *columns)
+{
+    const long step_x = long(65536.0 * p.src->w / p.scaled_w);
+    const long last_x = (long(p.src->w) << 16) - 1;
+    long sx = long(p.x) * step_x;
+    for (int i = 0; i < p.w; ++i, sx += step_x)
+        columns[i] = int((sx < last_x ? sx : last_x) >> 16);
 }
 
 void draw(const Part &p, SDL_Surface *screen)
 {
     if (!p.scaled_w) {
-        SDL_Rect src = {Sint16(p.x), Sint16(p.y), Uint16(p.w), Uint16(p.h)};
-        SDL_Rect at = {Sint16(p.at_x), Sint16(p.at_y), 0, 0};
-        SDL_BlitSurface(p.src, &src, screen, &at);
+        copy(p.src, p.x, p.y, p.w, p.h, screen, p.at_x, p.at_y);
         return;
     }
-    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0)
+    int *columns = static_cast<int *>(std::malloc(size_t(p.w) * sizeof(int)));
+    if (!columns)
         return;
-    if (SDL_MUSTLOCK(p.src) && SDL_LockSurface(p.src) != 0) {
-        if (SDL_MUSTLOCK(screen))
-            SDL_UnlockSurface(screen);
-        return;
+    scale_columns(p, columns);
+    const Locked locked(screen, p.src);
+    if (locked.ok()) {
+        if (screen->format->BytesPerPixel == 4)
+            scale_rows<Uint32>(p, screen, columns);
+        else
+            scale_rows<Uint16>(p, screen, columns);
     }
-    if (screen->format->BytesPerPixel == 4)
-        scale_rows<Uint32>(p, screen);
-    else
-        scale_rows<Uint16>(p, screen);
-    if (SDL_MUSTLOCK(p.src))
-        SDL_UnlockSurface(p.src);
-    if (SDL_MUSTLOCK(screen))
-        SDL_UnlockSurface(screen);
+    std::free(columns);
 }
+
+// The highest frame rate: 1000 / F ms a frame must be at least 1.
+constexpr int kHighestRate = 1000;
 
 enum class Ending {
     restore,            // the snapshot back, flipped
@@ -246,14 +322,21 @@ void play(SDL_Surface *screen, SDL_Surface *image, int fps, Pacing pacing, Endin
     sdl_start_timer(timer);
 
     Box before[2] = {};
-    for (int f = 0; fps > 0 && f <= fps; ++f) {
+    // A frame of less than a millisecond cannot be paced: such a rate is
+    // taken as no frames, as a negative one is.
+    const bool frames = fps > 0 && fps <= kHighestRate;
+    const bool flipped_pages = (screen->flags & SDL_DOUBLEBUF) != 0;
+    for (int f = 0; frames && f <= fps; ++f) {
         sdl_start_timer(timer);
         const float t = float(f) / float(fps);
         Frame frame = geometry(t, f, fps);
         Box now[2] = {};
         for (int k = 0; k < frame.count; ++k)
             now[k] = clip(frame.parts[k], screen);
-        restore(snapshot, screen, before, frame, now);
+        if (flipped_pages)
+            copy_box(snapshot, {0, 0, screen->w, screen->h}, screen);
+        else
+            restore(snapshot, screen, before, frame, now);
         for (int k = 0; k < frame.count; ++k)
             if (!now[k].empty())
                 draw(frame.parts[k], screen);

@@ -1,8 +1,7 @@
 // The global font and its label painters.
 #include "tesli/sdl_font.h"
 
-#include "guard.h"
-#include "kernel_controls.h"
+#include "rw_file.h"
 
 #include <SDL_ttf.h>
 
@@ -31,11 +30,17 @@ TESLI_EXPORT void sdl_ttf_free(void) { TTF_Quit(); }
 
 TESLI_EXPORT int sdl_open_font(const char *font_file, int size)
 {
-    font = tesli::guarded<TTF_Font *>(nullptr, [&] { return TTF_OpenFont(kc_path(font_file).c_str(), size); });
-    if (!font) {
-        std::printf("TTF_OpenFont: %s error\n", font_file);
+    // The font keeps reading its stream, and closes it when it is closed.
+    // A font that does not open leaves the one open before in place.
+    SDL_RWops *file = size > 0 ? tesli::open_regular_rw(font_file) : nullptr;
+    TTF_Font *opened = file ? TTF_OpenFontRW(file, 1, size) : nullptr;
+    if (!opened) {
+        std::printf("TTF_OpenFont: %s error\n", font_file ? font_file : "(none)");
         return -1;
     }
+    if (font)
+        TTF_CloseFont(font);
+    font = opened;
     return 0;
 }
 

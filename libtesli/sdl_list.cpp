@@ -4,17 +4,88 @@
 #include "tesli/sdl_font.h"
 #include "tesli/sdl_shape.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
+using Wide = std::int64_t;
+
+// The list with what only the library sees: the items by position, so that
+// the n-th item is found without walking the nodes.
+struct ListBlock {
+    sdl_list_t list;  // first, so that the host's pointer is the block's
+    sdl_list_item_t **by_position;
+    int positions;  // entries in use
+    int room;
+};
+
+ListBlock *block_of(sdl_list_t *list) { return reinterpret_cast<ListBlock *>(list); }
+
+// Makes the table again from the nodes when they changed behind the list's
+// back (the item list is the host's to reach too); false without memory.
+bool index_items(sdl_list_t *list)
+{
+    ListBlock *b = block_of(list);
+    const linklist_t *items = list->items;
+    const int n = items->length;
+    if (b->positions == n && (n == 0 || b->by_position[n - 1] == items->tail->data))
+        return true;
+    if (n > b->room) {
+        void *grown = std::realloc(b->by_position, size_t(n) * sizeof *b->by_position);
+        if (!grown)
+            return false;
+        b->by_position = static_cast<sdl_list_item_t **>(grown);
+        b->room = n;
+    }
+    int i = 0;
+    for (const _node_t *node = items->head; node && i < n; node = node->next)
+        b->by_position[i++] = static_cast<sdl_list_item_t *>(node->data);
+    b->positions = i;
+    return true;
+}
+
+// Appends to the table; false without memory (the table is then made anew
+// on the next look-up).
+void index_appended(sdl_list_t *list, sdl_list_item_t *item)
+{
+    ListBlock *b = block_of(list);
+    if (b->positions != list->items->length - 1)
+        return;
+    if (b->positions == b->room) {
+        const int room = b->room > 0 ? (b->room < INT_MAX / 2 ? b->room * 2 : INT_MAX) : 16;
+        void *grown = std::realloc(b->by_position, size_t(room) * sizeof *b->by_position);
+        if (!grown)
+            return;
+        b->by_position = static_cast<sdl_list_item_t **>(grown);
+        b->room = room;
+    }
+    b->by_position[b->positions++] = item;
+}
+
+// The item at `index`, kept within 0 .. item count - 1; none when empty.
+sdl_list_item_t *item_at(sdl_list_t *list, int index)
+{
+    const int n = list->items->length;
+    if (n == 0)
+        return nullptr;
+    const int i = index < 0 ? 0 : index >= n ? n - 1 : index;
+    if (index_items(list))
+        return block_of(list)->by_position[i];
+    return static_cast<sdl_list_item_t *>(_linklist_peek_nth(list->items, i + 1));
+}
+
+int clamp_int(Wide v) { return v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : int(v); }
+Sint16 clamp_s16(Wide v) { return Sint16(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+Uint16 clamp_u16(Wide v) { return Uint16(v < 0 ? 0 : v > 65535 ? 65535 : v); }
+
 void recompute_page(sdl_list_t *list)
 {
-    const int row = list->item_h + list->line_gap;
-    list->item_num_page = row > 0 ? (list->rect.h - list->top_gap) / row : 0;
-    if (list->item_num_page < 0)
-        list->item_num_page = 0;
+    const Wide row = Wide(list->item_h) + list->line_gap;
+    const Wide page = row > 0 ? (Wide(list->rect.h) - list->top_gap) / row : 0;
+    list->item_num_page = page < 0 ? 0 : clamp_int(page);
 }
 
 // A copy of `text`, or none for none; false when memory runs out.
@@ -42,49 +113,53 @@ void set_color(SDL_Color *to, const SDL_Color *color)
 // The last item of the page that starts at top_item.
 int page_end(const sdl_list_t *list)
 {
-    const int last = list->top_item + list->item_num_page - 1;
-    return last < list->item_num - 1 ? last : list->item_num - 1;
+    const Wide last = Wide(list->top_item) + list->item_num_page - 1;
+    return last < list->item_num - 1 ? int(last) : list->item_num - 1;
 }
 
 bool has_pages(const sdl_list_t *list) { return list && list->item_num > 0 && list->item_num_page > 0; }
 
+// Every position is worked out in 64 bits and kept within what SDL's
+// rectangles hold: the pen width and the gaps are the caller's to choose.
 void draw_item(sdl_list_t *list, const sdl_list_item_t *item, int i, int row)
 {
-    const int pw = sdl_get_pen_width();
-    const int half = list->item_h / 2;
+    const Wide pw = sdl_get_pen_width();
+    const Wide half = list->item_h / 2, gap = list->gap;
+    const Wide x = Wide(list->rect.x) + list->left_gap;
+    const Wide y = Wide(list->rect.y) + list->top_gap + Wide(row) * (Wide(list->item_h) + list->line_gap);
     SDL_Rect box;
-    box.x = Sint16(list->rect.x + list->left_gap);
-    box.y = Sint16(list->rect.y + list->top_gap + row * (list->item_h + list->line_gap));
-    box.w = Uint16(list->rect.w - 2 * list->left_gap);
-    box.h = Uint16(list->item_h);
+    box.x = clamp_s16(x);
+    box.y = clamp_s16(y);
+    box.w = clamp_u16(Wide(list->rect.w) - 2 * Wide(list->left_gap));
+    box.h = clamp_u16(list->item_h);
     if (i < SDL_LIST_BOXES)
         list->focus_rect[i] = box;
 
     if (i == list->cur_item) {
-        SDL_Rect fill = {Sint16(box.x + pw), Sint16(box.y + pw), Uint16(box.w - pw), Uint16(list->item_h - pw)};
+        SDL_Rect fill = {clamp_s16(x + pw), clamp_s16(y + pw), clamp_u16(box.w - pw), clamp_u16(list->item_h - pw)};
         sdl_draw_rect_alpha(list->screen, &fill, &list->focus_color, 100);
     } else {
         sdl_draw_rect(list->screen, &box);
     }
 
-    int tx = box.x + pw + list->gap;
+    Wide tx = x + pw + gap;
     if (item->image) {
-        SDL_Rect at = {Sint16(box.x + pw + list->gap), Sint16(box.y + pw + list->gap), 0, 0};
+        SDL_Rect at = {clamp_s16(x + pw + gap), clamp_s16(y + pw + gap), 0, 0};
         SDL_BlitSurface(item->image, nullptr, list->screen, &at);
-        tx = box.x + pw + 2 * list->gap + item->image->w;
+        tx = x + pw + 2 * gap + item->image->w;
     }
     if (item->text) {
-        const int h = half - list->gap - pw;
-        SDL_Rect cut = {0, 0, Uint16(list->text_len), Uint16(h > 0 ? h : 0)};
-        SDL_Rect at = {Sint16(tx), Sint16(box.y + pw + list->gap), 0, 0};
+        const Wide h = half - gap - pw;
+        SDL_Rect cut = {0, 0, clamp_u16(list->text_len), clamp_u16(h)};
+        SDL_Rect at = {clamp_s16(tx), clamp_s16(y + pw + gap), 0, 0};
         sdl_ttf_draw_label(&cut, list->screen, &at, item->text, &list->font_color);
     }
     if (item->text2) {
-        SDL_Rect at = {Sint16(tx), Sint16(box.y + pw + list->gap + half), 0, 0};
+        SDL_Rect at = {clamp_s16(tx), clamp_s16(y + pw + gap + half), 0, 0};
         sdl_ttf_draw_utf8_label(nullptr, list->screen, &at, item->text2, &list->font_color);
     }
     if (item->text3) {
-        SDL_Rect at = {Sint16(tx + list->text_len), Sint16(box.y + pw + half), 0, 0};
+        SDL_Rect at = {clamp_s16(tx + list->text_len), clamp_s16(y + pw + half), 0, 0};
         sdl_ttf_draw_utf8_label(nullptr, list->screen, &at, item->text3, &list->font_color);
     }
 }
@@ -93,12 +168,13 @@ void draw_item(sdl_list_t *list, const sdl_list_item_t *item, int i, int row)
 
 TESLI_EXPORT sdl_list_t *sdl_list_create(SDL_Surface *screen, SDL_Rect *rect, SDL_Surface *image_bg, int item_h, int line_gap, int left_gap)
 {
-    sdl_list_t *list = static_cast<sdl_list_t *>(std::calloc(1, sizeof(sdl_list_t)));
-    if (!list)
+    ListBlock *block = static_cast<ListBlock *>(std::calloc(1, sizeof(ListBlock)));
+    if (!block)
         return nullptr;
+    sdl_list_t *list = &block->list;
     list->items = _linklist_new();
     if (!list->items) {
-        std::free(list);
+        std::free(block);
         return nullptr;
     }
     if (rect)
@@ -139,6 +215,7 @@ TESLI_EXPORT void sdl_list_add_item(sdl_list_t *list, sdl_list_item_t *item)
         sdl_list_item_free(item);
         return;
     }
+    index_appended(list, item);
     ++list->item_num;
     list->page_num = list->item_num_page > 0 ? list->item_num / list->item_num_page : 0;
 }
@@ -159,7 +236,8 @@ TESLI_EXPORT void sdl_list_free(sdl_list_t *list)
     if (!list)
         return;
     _linklist_free(list->items, sdl_list_item_free);
-    std::free(list);
+    std::free(block_of(list)->by_position);
+    std::free(block_of(list));
 }
 
 TESLI_EXPORT void sdl_set_list_screen(sdl_list_t *list, SDL_Surface *screen)
@@ -228,10 +306,7 @@ TESLI_EXPORT int sdl_list_get_cur_item_idx(sdl_list_t *list) { return list ? lis
 
 TESLI_EXPORT sdl_list_item_t *sdl_list_get_nth_item(sdl_list_t *list, int index)
 {
-    if (!list || list->items->length == 0)
-        return nullptr;
-    // The list counts positions from 1 and keeps them within its length.
-    return static_cast<sdl_list_item_t *>(_linklist_peek_nth(list->items, index < 0 ? 1 : index + 1));
+    return list ? item_at(list, index) : nullptr;
 }
 
 TESLI_EXPORT void *sdl_list_get_nth_itemdata(sdl_list_t *list, int index)
@@ -262,15 +337,11 @@ TESLI_EXPORT void sdl_draw_list(sdl_list_t *list)
     if (!has_pages(list))
         return;
     list->top_item = list->cur_item / list->item_num_page * list->item_num_page;
-    int row = 0;
-    for (_node_t *n = list->items->head; n; n = n->next, ++row) {
-        // Walk to the page first: positions before top_item are skipped.
-        if (row < list->top_item)
-            continue;
-        const int j = row - list->top_item;
-        if (j >= list->item_num_page)
-            break;
-        draw_item(list, static_cast<const sdl_list_item_t *>(n->data), row, j);
+    const int count = list->items->length;
+    for (int j = 0; j < list->item_num_page && Wide(list->top_item) + j < count; ++j) {
+        const int i = list->top_item + j;
+        if (i >= 0)
+            draw_item(list, item_at(list, i), i, j);
     }
 }
 
@@ -278,7 +349,7 @@ TESLI_EXPORT void sdl_focus_next(sdl_list_t *list)
 {
     if (!has_pages(list))
         return;
-    if (list->cur_item < list->top_item + list->item_num_page - 1 && list->cur_item < list->item_num - 1)
+    if (list->cur_item < Wide(list->top_item) + list->item_num_page - 1 && list->cur_item < list->item_num - 1)
         ++list->cur_item;
     else
         list->cur_item = list->top_item;
@@ -300,7 +371,7 @@ TESLI_EXPORT void sdl_focus_page_down(sdl_list_t *list)
 {
     if (!has_pages(list) || list->item_num < list->item_num_page)
         return;
-    if (list->top_item + list->item_num_page < list->item_num)
+    if (Wide(list->top_item) + list->item_num_page < list->item_num)
         list->cur_item = list->top_item = list->top_item + list->item_num_page;
     sdl_draw_list(list);
 }
@@ -310,6 +381,6 @@ TESLI_EXPORT void sdl_focus_page_up(sdl_list_t *list)
     if (!has_pages(list) || list->item_num < list->item_num_page)
         return;
     if (list->top_item != 0)
-        list->cur_item = list->top_item = list->top_item - list->item_num_page;
+        list->cur_item = list->top_item = clamp_int(Wide(list->top_item) - list->item_num_page);
     sdl_draw_list(list);
 }

@@ -1,11 +1,23 @@
 // The pen: outlines, dashed boxes and circles written pixel by pixel, and
 // translucent rectangles blended by SDL.
+//
+// Every shape is clipped to the surface before its pixels are visited, with
+// coordinates in 64 bits, so that any pen width, radius or position the
+// caller passes costs at most the pixels of the surface and never overflows.
 #include "tesli/sdl_shape.h"
+
+#include <cmath>
+#include <cstdint>
 
 namespace {
 
 int pen_width = 0;
 Uint32 pen_color = 0;
+
+using Coord = std::int64_t;
+
+Coord lower(Coord a, Coord b) { return a < b ? a : b; }
+Coord higher(Coord a, Coord b) { return a > b ? a : b; }
 
 // Holds the surface's lock for the pixel writes of one shape.
 class Pixels {
@@ -19,10 +31,13 @@ public:
     Pixels(const Pixels &) = delete;
     Pixels &operator=(const Pixels &) = delete;
 
+    int w() const { return locked_ ? s_->w : 0; }
+    int h() const { return locked_ ? s_->h : 0; }
+
     // The pen colour at (x, y); a pixel outside the surface is skipped.
-    void put(int x, int y) const
+    void put(Coord x, Coord y) const
     {
-        if (!locked_ || x < 0 || y < 0 || x >= s_->w || y >= s_->h)
+        if (x < 0 || y < 0 || x >= w() || y >= h())
             return;
         Uint8 *p = static_cast<Uint8 *>(s_->pixels) + y * s_->pitch + x * s_->format->BytesPerPixel;
         switch (s_->format->BytesPerPixel) {
@@ -43,15 +58,24 @@ public:
         }
     }
 
+    // Columns x0 <= x < x1 of rows y0 <= y < y1, the part on the surface.
+    void box(Coord x0, Coord y0, Coord x1, Coord y1) const
+    {
+        x0 = higher(x0, 0), y0 = higher(y0, 0), x1 = lower(x1, w()), y1 = lower(y1, h());
+        for (Coord y = y0; y < y1; ++y)
+            for (Coord x = x0; x < x1; ++x)
+                put(x, y);
+    }
+
 private:
     SDL_Surface *s_;
     bool locked_;
 };
 
-// One single-pixel Bresenham circle of radius r.
-void circle(const Pixels &px, int xc, int yc, int r)
+// One single-pixel Bresenham circle of radius r (at most kLargestRing).
+void circle(const Pixels &px, Coord xc, Coord yc, int r)
 {
-    const auto plot8 = [&](int x, int y) {
+    const auto plot8 = [&](Coord x, Coord y) {
         px.put(xc + x, yc + y);
         px.put(xc - x, yc + y);
         px.put(xc + x, yc - y);
@@ -76,8 +100,32 @@ void circle(const Pixels &px, int xc, int yc, int r)
         plot8(x, x);
 }
 
+// Rings larger than this are not drawn: SDL's surfaces are at most 65535
+// pixels on a side, so such a ring crosses a surface only from a centre far
+// outside it, and its walk would take billions of steps.
+constexpr Coord kLargestRing = Coord(1) << 17;
+
+// The radii whose rings can touch the surface from (xc, yc): every point of
+// a ring of radius r lies within one pixel of the distance r.
+struct Rings {
+    Coord nearest, farthest;
+};
+
+Rings rings_on(const Pixels &px, Coord xc, Coord yc)
+{
+    // The distance along one axis to the nearest and to the farthest pixel.
+    const auto gap = [](Coord c, Coord size) { return c < 0 ? -c : c >= size ? c - size + 1 : 0; };
+    const auto reach = [](Coord c, Coord size) { return higher(c < 0 ? -c : c, c > size - 1 ? c - (size - 1) : size - 1 - c); };
+    const double gx = double(gap(xc, px.w())), gy = double(gap(yc, px.h()));
+    const double fx = double(reach(xc, px.w())), fy = double(reach(yc, px.h()));
+    return {Coord(std::sqrt(gx * gx + gy * gy)) - 2, Coord(std::sqrt(fx * fx + fy * fy)) + 2};
+}
+
 SDL_Surface *rgba_surface(int w, int h)
 {
+    // SDL 1.2 keeps the row length in 16 bits: 4 x 16383 bytes at most.
+    if (w < 1 || h < 1 || w > 16383 || h > 16383)
+        return nullptr;
     return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF);
 }
 
@@ -102,20 +150,14 @@ TESLI_EXPORT int sdl_get_pen_width(void) { return pen_width; }
 
 TESLI_EXPORT void sdl_draw_rect(SDL_Surface *screen, SDL_Rect *rect)
 {
-    if (!rect)
+    if (!rect || pen_width <= 0)
         return;
     const Pixels px(screen);
-    const int x = rect->x, y = rect->y, w = rect->w, h = rect->h, pw = pen_width;
-    for (int i = 0; i < w; ++i)
-        for (int j = 0; j < pw; ++j) {
-            px.put(x + i, y + j);
-            px.put(x + i, y + h - pw + j);
-        }
-    for (int i = 0; i < h; ++i)
-        for (int j = 0; j < pw; ++j) {
-            px.put(x + j, y + i);
-            px.put(x + w - pw + j, y + i);
-        }
+    const Coord x = rect->x, y = rect->y, w = rect->w, h = rect->h, pw = pen_width;
+    px.box(x, y, x + w, y + pw);
+    px.box(x, y + h - pw, x + w, y + h);
+    px.box(x, y, x + pw, y + h);
+    px.box(x + w - pw, y, x + w, y + h);
 }
 
 TESLI_EXPORT void sdl_draw_rect_solid(SDL_Surface *screen, SDL_Rect *rect)
@@ -128,37 +170,44 @@ TESLI_EXPORT void sdl_draw_rect_solid(SDL_Surface *screen, SDL_Rect *rect)
 
 TESLI_EXPORT void sdl_draw_rect_dashed(SDL_Surface *screen, SDL_Rect *rect, int gap)
 {
-    if (!rect || gap < 1 || rect->w < gap || rect->h < gap)
+    if (!rect || gap < 1 || rect->w < gap || rect->h < gap || pen_width <= 0)
         return;
     const Pixels px(screen);
-    const int x = rect->x, y = rect->y, w = rect->w, h = rect->h, pw = pen_width;
-    const auto hole = [gap](int i) { return i != 0 && i % gap == 0; };
-    for (int i = 0; i < w; ++i)
-        if (!hole(i))
-            for (int j = 0; j < pw; ++j) {
-                px.put(x + i, y + j);
-                px.put(x + i, y + h + j);
-            }
-    for (int i = 0; i < h + pw; ++i)
-        if (!hole(i))
-            for (int j = 0; j < pw; ++j) {
-                px.put(x + j, y + i);
-                px.put(x + w + j, y + i);
-            }
+    const Coord x = rect->x, y = rect->y, w = rect->w, h = rect->h, pw = pen_width;
+    const auto hole = [gap](Coord i) { return i != 0 && i % gap == 0; };
+    // Only the offsets that fall on the surface are visited.
+    for (Coord i = higher(0, -x); i < lower(w, px.w() - x); ++i)
+        if (!hole(i)) {
+            px.box(x + i, y, x + i + 1, y + pw);
+            px.box(x + i, y + h, x + i + 1, y + h + pw);
+        }
+    for (Coord i = higher(0, -y); i < lower(h + pw, px.h() - y); ++i)
+        if (!hole(i)) {
+            px.box(x, y + i, x + pw, y + i + 1);
+            px.box(x + w, y + i, x + w + pw, y + i + 1);
+        }
 }
 
 TESLI_EXPORT void sdl_draw_circle(SDL_Surface *screen, int xc, int yc, int radius)
 {
     const Pixels px(screen);
-    for (int r = radius; r < radius + pen_width; ++r)
-        circle(px, xc, yc, r);
+    if (px.w() == 0)
+        return;
+    const Rings on = rings_on(px, xc, yc);
+    const Coord first = higher(radius, on.nearest), last = lower(lower(Coord(radius) + pen_width - 1, on.farthest), kLargestRing);
+    for (Coord r = higher(first, 0); r <= last; ++r)
+        circle(px, xc, yc, int(r));
 }
 
 TESLI_EXPORT void sdl_draw_circle_solid(SDL_Surface *screen, int xc, int yc, int radius)
 {
     const Pixels px(screen);
-    for (int r = radius; r >= 1; --r)
-        circle(px, xc, yc, r);
+    if (px.w() == 0)
+        return;
+    const Rings on = rings_on(px, xc, yc);
+    const Coord last = higher(on.nearest, 1);
+    for (Coord r = lower(lower(radius, on.farthest), kLargestRing); r >= last; --r)
+        circle(px, xc, yc, int(r));
 }
 
 TESLI_EXPORT SDL_Surface *sdl_create_surface(int w, int h) { return filled_surface(w, h, 255, 255, 255, 0); }

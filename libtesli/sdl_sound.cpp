@@ -1,16 +1,15 @@
 // Music and sound effects through SDL_mixer.
 #include "tesli/sdl_sound.h"
 
-#include "guard.h"
-#include "kernel_controls.h"
+#include "rw_file.h"
 
 TESLI_EXPORT int sdl_audio_init(void) { return Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 4096) < 0 ? -1 : 0; }
 
 TESLI_EXPORT Mix_Music *sdl_load_music(char *music_name)
 {
-    if (!music_name)
-        return nullptr;
-    return tesli::guarded<Mix_Music *>(nullptr, [&] { return Mix_LoadMUS(kc_path(music_name).c_str()); });
+    // The type is told by the file's first bytes; the music closes the stream.
+    SDL_RWops *file = tesli::open_regular_rw(music_name);
+    return file ? Mix_LoadMUSType_RW(file, MUS_NONE, 1) : nullptr;
 }
 
 TESLI_EXPORT void sdl_free_music(Mix_Music *music)
@@ -28,13 +27,9 @@ TESLI_EXPORT int sdl_check_playing(void) { return Mix_PlayingMusic(); }
 
 TESLI_EXPORT Mix_Chunk *sdl_load_chunk(char *music_name)
 {
-    if (!music_name)
-        return nullptr;
     // The loader frees the stream (its second argument).
-    return tesli::guarded<Mix_Chunk *>(nullptr, [&] {
-        SDL_RWops *file = SDL_RWFromFile(kc_path(music_name).c_str(), "rb");
-        return file ? Mix_LoadWAV_RW(file, 1) : nullptr;
-    });
+    SDL_RWops *file = tesli::open_regular_rw(music_name);
+    return file ? Mix_LoadWAV_RW(file, 1) : nullptr;
 }
 
 TESLI_EXPORT void sdl_free_chunk(Mix_Chunk *music)

@@ -10,6 +10,9 @@ namespace {
 
 int now() { return int(SDL_GetTicks()); }
 
+// a - b on the wrapping millisecond clock (the fields are the caller's too).
+int since(int a, int b) { return int(Uint32(a) - Uint32(b)); }
+
 }  // namespace
 
 TESLI_EXPORT sdl_timer_t *sdl_create_timer(void) { return static_cast<sdl_timer_t *>(std::calloc(1, sizeof(sdl_timer_t))); }
@@ -38,7 +41,7 @@ TESLI_EXPORT void sdl_pause_timer(sdl_timer_t *timer)
     if (!timer || !timer->started || timer->paused)
         return;
     timer->paused = 1;
-    timer->paused_ticks = now() - timer->start_ticks;
+    timer->paused_ticks = since(now(), timer->start_ticks);
 }
 
 TESLI_EXPORT void sdl_timer_unpause(sdl_timer_t *timer)
@@ -46,7 +49,7 @@ TESLI_EXPORT void sdl_timer_unpause(sdl_timer_t *timer)
     if (!timer || !timer->paused)
         return;
     timer->paused = 0;
-    timer->start_ticks = now() - timer->paused_ticks;
+    timer->start_ticks = since(now(), timer->paused_ticks);
     timer->paused_ticks = 0;
 }
 
@@ -54,7 +57,7 @@ TESLI_EXPORT int sdl_timer_get_ticks(sdl_timer_t *timer)
 {
     if (!timer || !timer->started)
         return 0;
-    return timer->paused ? timer->paused_ticks : now() - timer->start_ticks;
+    return timer->paused ? timer->paused_ticks : since(now(), timer->start_ticks);
 }
 
 TESLI_EXPORT int sdl_timer_is_started(sdl_timer_t *timer) { return timer ? timer->started : 0; }

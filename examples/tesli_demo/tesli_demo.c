@@ -9,6 +9,10 @@
  *   1 .. 7         push, pop, drawer in, drawer out, close door, open door,
  *                  change page, played with a page over the shelf
  *   Alt            close the open book (push page), or leave
+ *
+ * Each time it has drawn all that the keys so far asked for and finds no
+ * event waiting, it says so on standard output ("idle after key N", N the
+ * key presses so far), so that whoever watches knows the screen has settled.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -32,6 +36,24 @@ static sdl_list_t *shelf;
 static char paths[BOOKS][64];
 static SDL_Color light = {242, 245, 250, 0}, amber = {255, 178, 84, 0}, night = {10, 14, 34, 0};
 static SDL_Rect shelf_rect = {0, 60, 480, 680};
+static int keys, keys_told = -1; /* key presses so far, and when last idle */
+
+/* The next event, or 0 after a nap when none is waiting. */
+static int next_event(SDL_Event *e)
+{
+    if (SDL_PollEvent(e)) {
+        if (e->type == SDL_KEYDOWN)
+            keys++;
+        return 1;
+    }
+    if (keys != keys_told) {
+        printf("tesli_demo: idle after key %d\n", keys);
+        fflush(stdout);
+        keys_told = keys;
+    }
+    SDL_Delay(10); /* nothing pending: nap */
+    return 0;
+}
 
 static void text(int x, int y, const char *utf8, SDL_Color *color)
 {
@@ -181,10 +203,8 @@ static void open_book(int book)
     draw_shelf();
     sdl_cartoon_pop_page(screen, p, centre, FPS);
     while (open) {
-        if (!SDL_PollEvent(&e)) {
-            SDL_Delay(10); /* nothing pending: nap */
+        if (!next_event(&e))
             continue;
-        }
         if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_LALT))
             open = 0;
     }
@@ -242,10 +262,8 @@ int main(void)
     SDL_Flip(screen);
 
     while (running) {
-        if (!SDL_PollEvent(&e)) {
-            SDL_Delay(10); /* nothing pending: nap */
+        if (!next_event(&e))
             continue;
-        }
         if (e.type == SDL_QUIT) {
             running = 0;
         } else if (e.type == SDL_KEYDOWN) {

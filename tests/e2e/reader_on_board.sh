@@ -19,7 +19,9 @@ reader_sysroot "$board" "$sdl_root" "$arch"
 
 # A book in GB18030, without any mark: the area's set.
 printf '\xd6\xd0\xce\xc4\xca\xe9\xbc\xae\n' > "$board/mnt/memory/book.txt"
-out=$(cd "$reader" && LD_LIBRARY_PATH=$board/usr/lib "${emulator[@]}" ./probe "$board/mnt/memory/book.txt")
+# The board is the reader's device: a host build's library resolves device
+# paths under it, and takes the book's path, which lies there, as it stands.
+out=$(cd "$reader" && VX31_BOARD=$board LD_LIBRARY_PATH=$board/usr/lib "${emulator[@]}" ./probe "$board/mnt/memory/book.txt")
 last=$(tail -n 1 <<<"$out")
 expected="text=中文 © charset=cp936/936 detected=4"
 if [ "$last" != "$expected" ]; then

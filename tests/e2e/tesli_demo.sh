@@ -52,19 +52,28 @@ print((bytes(data) + struct.pack("<I", crc)).hex())
 PY
 }
 
+# Waits until the demo has drawn all that its first N key presses asked
+# for and waits for the next: no screenshot is taken before. Slow builds
+# (sanitizers, a loaded machine) draw the paced transitions late.
+settled() {  # N
+  e2e_poll 60 grep -qx "tesli_demo: idle after key $1" "$E2E_OUT/tesli_demo.log" ||
+    e2e_fail "the demo did not settle after key $1"
+}
+
 e2e_start tesli_demo
 e2e_wait_window
-sleep 0.5
+settled 0
 e2e_shot "$E2E_OUT/shelf.png"
 
 # Two down: the third book.
 e2e_key Down Down
-sleep 0.3
+settled 2
 e2e_shot "$E2E_OUT/focus.png"
 e2e_expect_changed "focus" "$E2E_OUT/shelf.png" "$E2E_OUT/focus.png" $SHELF
 
 # A bookmark on the third book, "Café Nights" (its path is Latin-1).
 e2e_key Tab
+settled 3
 e2e_wait_file "/boot/local/apps/read/bookmark/Caf"$'\xe9'" Nights.txt.bmark" 5
 title="Caf"$'\xe9'" Nights"
 expect_file "bookmark" "/boot/local/apps/read/bookmark/$title.txt.bmark" \
@@ -72,11 +81,11 @@ expect_file "bookmark" "/boot/local/apps/read/bookmark/$title.txt.bmark" \
 
 # Open it (pop page), close it (push page): the recent list and the last page.
 e2e_key Return
-sleep 1.5
+settled 4
 e2e_shot "$E2E_OUT/book.png"
 e2e_expect_changed "open book" "$E2E_OUT/focus.png" "$E2E_OUT/book.png" $SHELF
 e2e_key Alt_L
-sleep 1.5
+settled 5
 expect_file "recent list" /usr/local/etc/recent.dat "$(recent_hex "/mnt/sd/books/$title.txt")"
 expect_file "last book" "/boot/local/apps/read/bookmark/$title.txt.bmark" \
   "$(bookmark_hex 15 100 1 10 "Caf$(printf '\u00e9') Nights")"
@@ -84,13 +93,13 @@ expect_file "last book" "/boot/local/apps/read/bookmark/$title.txt.bmark" \
 # The next page (change page), its first book opened and closed.
 e2e_shot "$E2E_OUT/before-page.png"
 e2e_key Right
-sleep 0.5
+settled 6
 e2e_shot "$E2E_OUT/page2.png"
 e2e_expect_changed "next page" "$E2E_OUT/before-page.png" "$E2E_OUT/page2.png" $SHELF
 e2e_key Return
-sleep 1.5
+settled 7
 e2e_key Alt_L
-sleep 1.5
+settled 8
 expect_file "recent list" /usr/local/etc/recent.dat "$(recent_hex /mnt/sd/books/Harbour.txt "/mnt/sd/books/$title.txt")"
 e2e_shot "$E2E_OUT/recent.png"
 e2e_expect_changed "most recent book" "$E2E_OUT/page2.png" "$E2E_OUT/recent.png" $HINT
@@ -100,7 +109,7 @@ cp "$E2E_OUT/book.png" "$E2E_BUILD/e2e/tesli_demo_book.png"
 # Every transition; each ends on the shelf as it was.
 for effect in 1 2 3 4 5 6 7; do
   e2e_key "$effect"
-  sleep 1.5
+  settled $((8 + effect))
   e2e_shot "$E2E_OUT/after-$effect.png"
   e2e_expect_same "shelf after transition $effect" "$E2E_OUT/recent.png" "$E2E_OUT/after-$effect.png" 480x800+0+0
 done

@@ -20,3 +20,8 @@ add_test(NAME Tesli.CProgramAndExports
           ${CMAKE_CURRENT_SOURCE_DIR}/unit/tesli_c_program.c ${CMAKE_CURRENT_SOURCE_DIR}/unit/tesli_exports.txt
           ${CMAKE_NM} ${CMAKE_C_COMPILER} "${VX31_READER_C_FLAGS}" "${VX31_READER_SDL_ROOT}"
           ${CMAKE_LIBRARY_ARCHITECTURE} "${CMAKE_CROSSCOMPILING_EMULATOR}")
+
+# The loaders with special files planted where a file belongs.
+vx31_test(test_tesli_special_files SOURCES unit/test_tesli_special_files.cpp LIBS tesli_static)
+# Every export at the ends of its arguments' ranges.
+vx31_test(test_tesli_extremes SOURCES unit/test_tesli_extremes.cpp LIBS tesli_static)

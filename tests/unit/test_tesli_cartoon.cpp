@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <tuple>
 #include <string>
@@ -147,11 +149,17 @@ std::vector<Effect> effects()
 
 }  // namespace
 
+// The other page of a page-flipped screen (SDL_DOUBLEBUF): a flip shows the
+// page drawn on and hands the one shown before back for drawing.
+void *other_page = nullptr;
+
 extern "C" int SDL_Flip(SDL_Surface *screen)
 {
     any_frames.push_back(pixels_any(screen));
     if (screen->format->BytesPerPixel == 4)
         frames.push_back(pixels(screen));
+    if (screen->flags & SDL_DOUBLEBUF)
+        std::swap(screen->pixels, other_page);
     fake_now += 3;
     return 0;
 }
@@ -305,4 +313,151 @@ TEST(TesliTimer, PausedTimeDoesNotCount)
     sdl_timer_unpause(t);
     EXPECT_EQ(sdl_timer_get_ticks(t), 0);
     sdl_free_timer(t);
+}
+
+namespace {
+
+enum class Look { opaque, keyed, translucent };
+
+// The test picture, opaque, with every third pixel keyed out, or at half
+// alpha pixel by pixel.
+SDL_Surface *picture_of(Look look)
+{
+    SDL_Surface *opaque = surface(W, H, picture);
+    if (look == Look::opaque)
+        return opaque;
+    if (look == Look::keyed) {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; x += 3)
+                static_cast<Uint32 *>(opaque->pixels)[y * opaque->pitch / 4 + (x + y) % W] = 0x00FF00FF;
+        SDL_SetColorKey(opaque, SDL_SRCCOLORKEY, 0x00FF00FF);
+        return opaque;
+    }
+    SDL_Surface *alpha = SDL_CreateRGBSurface(SDL_SWSURFACE, W, H, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            static_cast<Uint32 *>(alpha->pixels)[y * alpha->pitch / 4 + x] = picture(x, y) | Uint32(40 + 20 * x) << 24;
+    SDL_FreeSurface(opaque);
+    return alpha;
+}
+
+// The frame as SDL draws it: the background, then each piece blitted.
+std::vector<Uint32> blitted(SDL_Surface *image, std::initializer_list<Piece> pieces)
+{
+    SDL_Surface *want = surface(SW, SH, background);
+    for (const Piece &c : pieces) {
+        SDL_Rect part = {Sint16(c.sx), Sint16(c.sy), Uint16(c.w), Uint16(c.h)}, to = {Sint16(c.x), Sint16(c.y), 0, 0};
+        SDL_BlitSurface(image, &part, want, &to);
+    }
+    std::vector<Uint32> p = pixels(want);
+    SDL_FreeSurface(want);
+    return p;
+}
+
+using Oracle = std::function<std::vector<Uint32>(SDL_Surface *, int f, int F)>;
+
+struct Moving {
+    const char *name;
+    Play play;
+    Oracle frame;
+};
+
+std::vector<Moving> moving()
+{
+    const SDL_Rect start = {8, 6, W, H};
+    return {
+        {"change page from the left edge", [=](auto s, auto i, int f) { sdl_cartoon_change_page2(s, i, start, REGION, f, 1); },
+         [](SDL_Surface *image, int f, int F) {
+             const int l = int(float(W) * (1 - float(f) / float(F)));
+             return blitted(image, {{W - l, 0, l, H, 8, 6}});
+         }},
+        {"close door", [](auto s, auto i, int f) { sdl_cartoon_close_door2(s, i, 6, REGION, f, 1); },
+         [](SDL_Surface *image, int f, int F) {
+             const int o = int(15.0f * (1 - float(f) / float(F))), p = 15 - o;
+             return p >= 5 ? blitted(image, {{0, 0, 5, H, 18 - o, 6}, {5, 0, 5, H, 23 + o, 6}})
+                           : blitted(image, {{5 - p, 0, p, H, 8, 6}, {5, 0, p, H, 23 + o, 6}});
+         }},
+        {"drawer out from the left", [](auto s, auto i, int f) { sdl_cartoon_drawer_out(s, i, REGION, f, 2); },
+         [](SDL_Surface *image, int f, int F) {
+             const int v = W - int(float(W) * (1 - float(f) / float(F)));
+             return blitted(image, {{W - v, 0, v, H, 8, 4}});
+         }},
+    };
+}
+
+}  // namespace
+
+// On a page-flipped screen the page drawn on holds the frame before the
+// previous one; through a keyed or translucent picture the snapshot shows.
+// Either way every frame is the snapshot with this frame's parts over it.
+TEST(TesliCartoon, EveryFrameIsTheSnapshotAndItsPartsOnFlippedPagesAndThroughTransparentPictures)
+{
+    for (bool flipped : {false, true}) {
+        for (Look look : {Look::opaque, Look::keyed, Look::translucent}) {
+            for (const Moving &m : moving()) {
+                SCOPED_TRACE(testing::Message() << m.name << (flipped ? ", page-flipped" : ", one page") << ", look "
+                                                << int(look));
+                SDL_Surface *screen = surface(SW, SH, background), *image = picture_of(look);
+                void *own_pixels = screen->pixels;
+                if (flipped) {
+                    // Both pages show the page below the transition.
+                    screen->flags |= SDL_DOUBLEBUF;
+                    other_page = std::malloc(size_t(screen->pitch) * SH);
+                    std::memcpy(other_page, screen->pixels, size_t(screen->pitch) * SH);
+                }
+                frames.clear();
+                const int F = 7;
+                m.play(screen, image, F);
+                ASSERT_GE(frames.size(), size_t(F + 1));
+                for (int f = 0; f <= F; ++f)
+                    EXPECT_TRUE(frames[size_t(f)] == m.frame(image, f, F)) << "frame " << f;
+                if (flipped) {
+                    // The page the surface was made with goes back to it.
+                    if (screen->pixels != own_pixels)
+                        std::swap(screen->pixels, other_page);
+                    std::free(other_page);
+                    other_page = nullptr;
+                    screen->flags &= ~SDL_DOUBLEBUF;
+                }
+                SDL_FreeSurface(image);
+                SDL_FreeSurface(screen);
+            }
+        }
+    }
+}
+
+// The picture's rows are copied straight where they can be; through a colour
+// key that no pixel has, SDL's own blit draws them. Every frame of every
+// effect and direction is the same either way, on 16 and on 32 bits.
+TEST(TesliCartoon, RowCopiesDrawTheFramesOfSdlsBlit)
+{
+    for (int bpp : {32, 16}) {
+        auto make = [bpp](int w, int h, Uint32 (*color)(int, int)) {
+            SDL_Surface *s32 = surface(w, h, color);
+            if (bpp == 32)
+                return s32;
+            SDL_Surface *s16 = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
+            SDL_BlitSurface(s32, nullptr, s16, nullptr);
+            SDL_FreeSurface(s32);
+            return s16;
+        };
+        int n = 0;
+        for (const Effect &e : effects()) {
+            SCOPED_TRACE(testing::Message() << bpp << " bits, " << e.name << " (entry " << n++ << ")");
+            std::vector<std::vector<Uint32>> shown[2];
+            for (bool keyed : {false, true}) {
+                SDL_Surface *screen = make(SW, SH, background), *image = make(W, H, picture);
+                if (keyed)
+                    SDL_SetColorKey(image, SDL_SRCCOLORKEY, 0x0001);  // no pixel of the picture
+                any_frames.clear();
+                e.unpaced(screen, image, 7);
+                shown[keyed] = any_frames;
+                SDL_FreeSurface(image);
+                SDL_FreeSurface(screen);
+            }
+            ASSERT_EQ(shown[0].size(), shown[1].size());
+            for (size_t f = 0; f < shown[0].size(); ++f)
+                EXPECT_TRUE(shown[0][f] == shown[1][f]) << "frame " << f;
+        }
+    }
 }

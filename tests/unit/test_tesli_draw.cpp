@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <set>
 #include <string>
@@ -311,6 +312,59 @@ TEST_F(TesliList, ShortLastPageAndFewerItemsThanAPage)
     sdl_focus_prev(few);
     EXPECT_EQ(few->cur_item, 3);
     sdl_list_free(few);
+}
+
+// Exactly one page, and exactly two: a page key never turns to a page that
+// holds no item, and still redraws.
+TEST_F(TesliList, PageKeysWhenTheItemsFillWholePages)
+{
+    struct Step {
+        int from;
+        void (*key)(sdl_list_t *);
+        int to;
+    };
+    const struct {
+        int items;
+        std::vector<Step> steps;
+    } cases[] = {
+        {9, {{4, sdl_focus_page_down, 4}, {8, sdl_focus_page_down, 8}, {4, sdl_focus_page_up, 4}, {0, sdl_focus_page_up, 0}}},
+        {18, {{4, sdl_focus_page_down, 9}, {9, sdl_focus_page_down, 9}, {17, sdl_focus_page_down, 17},
+              {17, sdl_focus_page_up, 0}, {0, sdl_focus_page_up, 0}}},
+    };
+    for (const auto &c : cases) {
+        sdl_list_free(list);
+        SDL_Rect rect = {0, 50, 400, 700};
+        list = sdl_list_create(screen, &rect, bg, 60, 10, 8);
+        add(c.items);
+        for (const Step &s : c.steps) {
+            SCOPED_TRACE(testing::Message() << c.items << " items, from " << s.from);
+            focus(s.from);
+            SDL_FillRect(screen, nullptr, 0xFF00FF);
+            s.key(list);
+            EXPECT_EQ(list->cur_item, s.to);
+            EXPECT_EQ(list->top_item, s.to / 9 * 9);
+            EXPECT_EQ(pixel(screen, 395, 10 + 50), 0x000040u) << "redrawn";
+            EXPECT_EQ(sdl_list_get_cur_itemdata(list), reinterpret_cast<void *>(intptr_t(s.to + 1)));
+        }
+    }
+}
+
+// The items are the host's to reach through the list's linked list too: a
+// look-up by position sees what was added or taken there.
+TEST_F(TesliList, PositionsFollowTheItemListChangedByTheHost)
+{
+    add(20);
+    EXPECT_EQ(sdl_list_get_nth_itemdata(list, 19), reinterpret_cast<void *>(20));
+    sdl_list_item_t *extra = sdl_list_item_create(nullptr, nullptr, nullptr, nullptr, reinterpret_cast<void *>(99));
+    _linklist_add_tail(list->items, extra);
+    EXPECT_EQ(sdl_list_get_nth_itemdata(list, 20), reinterpret_cast<void *>(99));
+    sdl_list_item_free(_linklist_del_head(list->items));
+    EXPECT_EQ(sdl_list_get_nth_itemdata(list, 0), reinterpret_cast<void *>(2));
+    sdl_list_item_free(_linklist_del_tail(list->items));
+    sdl_list_item_free(_linklist_del_tail(list->items));
+    _linklist_add_tail(list->items, sdl_list_item_create(nullptr, nullptr, nullptr, nullptr, reinterpret_cast<void *>(77)));
+    EXPECT_EQ(sdl_list_get_nth_itemdata(list, 18), reinterpret_cast<void *>(77)) << "the same length, another tail";
+    EXPECT_EQ(sdl_list_get_nth_itemdata(list, INT_MAX), reinterpret_cast<void *>(77));
 }
 
 TEST_F(TesliList, ItemHeightsBoxTableAndBackground)

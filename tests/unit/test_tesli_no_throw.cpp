@@ -45,9 +45,10 @@ TEST(TesliNoThrow, FailedAllocationsStayInsideTheLibrary)
     ASSERT_EQ(chdir(TESLI_READER_DIR "/bin"), 0);
     int loaded = 0;
     without_memory([&] { loaded = convert_init(0xA00); });
-    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(loaded, 1) << "a table that could not be opened is skipped";
+    EXPECT_EQ(convert_init(0xA00), 1);
     uint8_t byte = 0xA1;
-    EXPECT_EQ(Iso_8859_2_to_unicode(&byte), 0x0104) << "the table path needs no allocation";
+    EXPECT_EQ(Iso_8859_2_to_unicode(&byte), 0x0104);
     convert_uninit();
 
     TestBoard board;
