@@ -33,8 +33,8 @@ constexpr uint32_t table_entry(uint32_t i)
 static_assert(table_entry(1) == 0x77073096u && table_entry(128) == POLYNOMIAL);
 
 // zlib's crc32 is the same CRC with the register inverted on the way in and
-// out; undoing both gives ours, at the speed of the library the device
-// already carries (through libpng).
+// out; undoing both gives ours at zlib's speed (its code is linked in
+// statically, see CMakeLists.txt).
 uint32_t crc_bytes(uint32_t crc, const unsigned char *p, size_t n)
 {
     while (n > 0) {
