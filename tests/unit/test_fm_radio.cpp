@@ -103,7 +103,8 @@ bool wait_until(const std::function<bool()> &done, double seconds = 30)
 }
 
 // The search's pauses pass at once and are added up here.
-std::atomic<uint64_t> slept_ms{0};
+// 32 bits: a 64-bit atomic would need libatomic on the device's processor.
+std::atomic<uint32_t> slept_ms{0};
 uint64_t fake_now() { return slept_ms.load(); }
 void fake_sleep(uint32_t ms) { slept_ms += ms; }
 const ClockSeam FAKE = {fake_now, fake_sleep};

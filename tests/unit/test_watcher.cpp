@@ -35,7 +35,8 @@ const char *const LCD_FLUSH = "/proc/jz/lcd_flush";
 constexpr bool DRIVEN = false;
 
 // The test's clock: sleeps pass at once and move it on.
-std::atomic<uint64_t> fake_ms{1000000};
+// 32 bits: a 64-bit atomic would need libatomic on the device's processor.
+std::atomic<uint32_t> fake_ms{1000000};
 uint64_t fake_now() { return fake_ms.load(); }
 void fake_sleep(uint32_t ms) { fake_ms += ms; }
 const ClockSeam FAKE = {fake_now, fake_sleep};
@@ -45,7 +46,7 @@ struct FakeClock {
     ~FakeClock() { clock_set_seam(nullptr); }
 };
 
-void advance(uint64_t ms) { fake_ms += ms; }
+void advance(uint32_t ms) { fake_ms += ms; }
 
 std::string le32(uint32_t v)
 {
