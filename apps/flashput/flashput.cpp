@@ -2,7 +2,6 @@
 
 #include "kernel_controls.h"
 #include "kernel_records.h"
-
 #include "regular_file.h"
 
 #include <algorithm>

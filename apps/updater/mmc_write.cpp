@@ -23,6 +23,13 @@ namespace {
 
 const char *const PERMISSION_COMMAND = "echo 1 > /sys/class/mmc_host/mmc0/device/permission";
 
+MmcFit image_fit(long long offset, long long size, long long card_size)
+{
+    if (size <= mmc_region_room(offset, card_size))
+        return MMC_FITS;
+    return size > mmc_region_room(offset, LLONG_MAX) ? MMC_TOO_LARGE : MMC_CARD_TOO_SMALL;
+}
+
 // One write of the whole buffer; anything less is a failure.
 bool write_whole(int fd, const unsigned char *buf, size_t len)
 {
@@ -40,16 +47,9 @@ long long mmc_region_room(long long offset, long long card_size)
     return end > offset ? end - offset : 0;
 }
 
-MmcFit mmc_image_fit(long long offset, long long size, long long card_size)
-{
-    if (size <= mmc_region_room(offset, card_size))
-        return MMC_FITS;
-    return size > mmc_region_room(offset, LLONG_MAX) ? MMC_TOO_LARGE : MMC_CARD_TOO_SMALL;
-}
-
 MmcFit mmc_check_fit(const char *file_path, long long offset, long long size, long long card_size)
 {
-    MmcFit fit = mmc_image_fit(offset, size, card_size);
+    MmcFit fit = image_fit(offset, size, card_size);
     if (fit != MMC_FITS)
         printf("%s is %lld bytes, more than the %lld bytes of its room on the card\n", file_path, size,
                mmc_region_room(offset, card_size));
