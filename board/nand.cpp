@@ -3,7 +3,8 @@
 // Geometry and the chip's tables are the state file <root>/board/mtdN:
 //   size=, erasesize=, writesize=, oobsize=   bytes (defaults: 8 MiB, 128 KiB, 2048, 64)
 //   bad=       offsets of the bad erase blocks, comma-separated
-//   fail=      offsets of pages whose next write fails (each is taken off when it fails)
+//   fail=      offsets of pages whose next write fails (each is taken off when it
+//              fails; an offset listed twice fails the next two writes)
 //   refuse=    names of requests answered with EIO (MEMGETBADBLOCK, MEMERASE, ...)
 //   useecc=, eccbytes=, oobfree=, eccpos=   the OOB layout of MEMGETOOBSEL/MEMSETOOBSEL
 // The node's file is the data, <root>/board/mtdN.oob the OOB bytes of every
@@ -35,7 +36,8 @@ struct Chip {
     std::string name;  // "mtd2": the state file
     uint64_t size = 0;
     uint32_t erasesize = 0, writesize = 0, oobsize = 0;
-    std::set<uint64_t> bad, failing;  // the tables, read at open and written back on change
+    std::set<uint64_t> bad;            // the tables, read at open and written back on change
+    std::multiset<uint64_t> failing;
     std::string refuse;
     std::ofstream log;  // kept open: a write logs a line per page
     int oob_fd = -1, written_fd = -1;
@@ -77,7 +79,7 @@ std::vector<uint64_t> number_list(const std::string &text)
     return out;
 }
 
-std::string list_text(const std::set<uint64_t> &values)
+template <class Set> std::string list_text(const Set &values)
 {
     std::string out;
     for (uint64_t v : values)
@@ -85,7 +87,7 @@ std::string list_text(const std::set<uint64_t> &values)
     return out;
 }
 
-std::set<uint64_t> state_set(const Chip &c, const char *key)
+template <class Set> Set state_set(const Chip &c, const char *key)
 {
     std::vector<uint64_t> v = number_list(board_state_get(c.name, key));
     return {v.begin(), v.end()};
@@ -149,8 +151,8 @@ int nand_open(BoardFile &f)
     if (!extend_erased(f.node, c->size) || !extend_erased(oob, c->pages() * c->oobsize) ||
         !extend_zero(written, c->pages()))
         return fail(*c, "OPEN", errno ? errno : EIO);
-    c->bad = state_set(*c, "bad");
-    c->failing = state_set(*c, "fail");
+    c->bad = state_set<std::set<uint64_t>>(*c, "bad");
+    c->failing = state_set<std::multiset<uint64_t>>(*c, "fail");
     c->refuse = board_state_get(c->name, "refuse");
     c->log.open(board_state_path("mtd.log"), std::ios::app);
     c->oob_fd = open(oob.c_str(), O_RDWR);
@@ -183,7 +185,9 @@ int program_page(BoardFile &f, uint64_t start, const unsigned char *data, const 
     if (page_written(c, page))
         return fail(c, line + " page not erased", EIO);
     const char one = 1;
-    if (c.failing.erase(start)) {
+    auto failing = c.failing.find(start);
+    if (failing != c.failing.end()) {
+        c.failing.erase(failing);
         board_state_set(c.name, "fail", list_text(c.failing));
         // A failed program leaves the page spoilt until the next erase.
         pwrite(c.written_fd, &one, 1, off_t(page));
@@ -357,3 +361,34 @@ extern const BoardDevice board_nand_device;
 const BoardDevice board_nand_device = {
     "mtd", "/dev/mtd%u", nand_open, nullptr, nullptr, nand_write, nullptr, nand_ioctl, nullptr, nullptr,
 };
+
+int board_nand_erase(unsigned unit, NandEraseResult *result)
+{
+    *result = NandEraseResult{};
+    const std::string path = "/dev/mtd" + std::to_string(unit);
+    int fd = kc_open(path.c_str(), O_RDWR);
+    if (fd < 0)
+        return -1;
+    mtd_info_user m;
+    int r = kc_ioctl(fd, MEMGETINFO, &m);
+    // Block by block, as the device's flash_erase goes: a bad block keeps
+    // its mark and its content.
+    for (uint64_t at = 0; r == 0 && at < m.size; at += m.erasesize) {
+        loff_mtd_t probe = at;
+        int bad = kc_ioctl(fd, MEMGETBADBLOCK, &probe);
+        if (bad < 0) {
+            r = -1;
+        } else if (bad == 1) {
+            ++result->skipped;
+        } else {
+            erase_info_user e = {at, m.erasesize};
+            r = kc_ioctl(fd, MEMERASE, &e);
+            if (r == 0)
+                ++result->erased;
+        }
+    }
+    int error = errno;
+    kc_close(fd);
+    errno = error;
+    return r == 0 ? 0 : -1;
+}

@@ -2,13 +2,16 @@
 
 #include "kernel_controls.h"
 #include "kernel_records.h"
+#include "regular_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <getopt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const char *mtd_device = nullptr;
@@ -87,7 +90,7 @@ ssize_t read_fully(int fd, unsigned char *buf, size_t len)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return done ? ssize_t(done) : -1;
+            return -1;
         if (n == 0)
             break;
         done += size_t(n);
@@ -124,6 +127,41 @@ int check_placement(const mtd_info_user &m)
 }
 
 
+// A read of the image that fell short: with the system's error when the read
+// failed, as the end of the file otherwise (the image shrank under the tool).
+void input_error(int which, ssize_t got)
+{
+    if (got < 0)
+        fprintf(stderr, "File I/O error %d on input file: %s\n", which, strerror(errno));
+    else
+        fprintf(stderr, "File I/O error %d on input file: it ended early\n", which);
+}
+
+// Whether `pages` pages fit from the write position to the end of what the
+// tool can write, in units that hold no bad block (probed without a message;
+// the write loop reports the ones it skips). -1 when a query fails.
+int pages_fit(int fd, const mtd_info_user &meminfo, uint32_t block_size, int64_t pages)
+{
+    const int64_t end = std::min<int64_t>(int64_t(meminfo.size), ADDRESSABLE);
+    int64_t room = 0;
+    for (int64_t unit = mtdoffset - mtdoffset % meminfo.erasesize; unit < end && room < pages;
+         unit += meminfo.erasesize) {
+        bool good = true;
+        for (int64_t offs = unit; offs < unit + meminfo.erasesize; offs += block_size) {
+            loff_mtd_t at = loff_mtd_t(offs);
+            int bad = kc_ioctl(fd, MEMGETBADBLOCK, &at);
+            if (bad < 0) {
+                perror("ioctl(MEMGETBADBLOCK)");
+                return -1;
+            }
+            good = good && bad != 1;
+        }
+        if (good)
+            room += (std::min(unit + meminfo.erasesize, end) - std::max(unit, mtdoffset)) / meminfo.writesize;
+    }
+    return room >= pages ? 1 : 0;
+}
+
 // The unit at the write position, probed block by block with MEMGETBADBLOCK
 // until one holds no bad block; a unit with one is skipped whole. False when a
 // query fails or the device ends first.
@@ -151,11 +189,14 @@ bool find_good_unit(int fd, const mtd_info_user &meminfo, uint32_t block_size, i
     return mtdoffset < int64_t(meminfo.size);
 }
 
-// After a failed page write: the unit's pages written so far go again, into
-// the next good unit; the unit is erased and its failing block marked bad.
-// False when the image cannot be rewound or the unit not erased.
+// After a failed page write: the unit's pages written so far go again. A
+// page that was programmed before, or a passing fault, fails once: the unit is
+// erased and written again in place. A unit that fails again after that clean
+// erase is worn: its failing block is marked bad and the pages go into the
+// next good unit. False when the image cannot be rewound or the unit not
+// erased.
 bool recover_failed_write(int fd, int ifd, const mtd_info_user &meminfo, uint32_t block_size, int64_t blockstart,
-                          size_t readlen, int64_t &imglen)
+                          size_t readlen, int64_t &imglen, int64_t &erased_unit)
 {
     const uint32_t pagesize = meminfo.writesize;
     int64_t rewind_blocks = (mtdoffset - blockstart) / pagesize;
@@ -174,13 +215,18 @@ bool recover_failed_write(int fd, int ifd, const mtd_info_user &meminfo, uint32_
         perror("MEMERASE");
         return false;
     }
-    if (markbad) {
-        loff_mtd_t bad_addr = loff_mtd_t(mtdoffset - mtdoffset % block_size);
-        fprintf(stderr, "Marking block at %09llx bad\n", static_cast<unsigned long long>(bad_addr));
-        if (kc_ioctl(fd, MEMSETBADBLOCK, &bad_addr) != 0)
-            perror("MEMSETBADBLOCK");
+    if (erased_unit != blockstart) {
+        erased_unit = blockstart;
+        mtdoffset = blockstart;
+    } else {
+        if (markbad) {
+            loff_mtd_t bad_addr = loff_mtd_t(mtdoffset - mtdoffset % block_size);
+            fprintf(stderr, "Marking block at %09llx bad\n", static_cast<unsigned long long>(bad_addr));
+            if (kc_ioctl(fd, MEMSETBADBLOCK, &bad_addr) != 0)
+                perror("MEMSETBADBLOCK");
+        }
+        mtdoffset = blockstart + meminfo.erasesize;
     }
-    mtdoffset = blockstart + meminfo.erasesize;
     // With OOB bytes in the image, those of the rewound pages are still to
     // write as well.
     imglen += rewind_blocks * (int64_t(pagesize) + (writeoob ? meminfo.oobsize : 0));
@@ -193,7 +239,7 @@ void write_pages(int fd, int ifd, const mtd_info_user &meminfo, uint32_t block_s
                  int64_t &imglen)
 {
     const uint32_t pagesize = meminfo.writesize;
-    int64_t blockstart = -1;
+    int64_t blockstart = -1, erased_unit = -1;
     while (imglen > 0 && mtdoffset < int64_t(meminfo.size)) {
         if (mtdoffset >= ADDRESSABLE) {
             fprintf(stderr, "Reached 2 GiB into the device, which is all this tool can write\n");
@@ -210,25 +256,32 @@ void write_pages(int fd, int ifd, const mtd_info_user &meminfo, uint32_t block_s
         ssize_t got = read_fully(ifd, writebuf, readlen);
         if (got != ssize_t(readlen)) {
             if (got != 0)
-                perror("File I/O error 1 on input file");
+                input_error(1, got);
             return;
         }
-        if (writeoob && read_fully(ifd, oobreadbuf, meminfo.oobsize) != ssize_t(meminfo.oobsize)) {
-            perror("File I/O error 2 on input file");
-            return;
+        if (writeoob) {
+            got = read_fully(ifd, oobreadbuf, meminfo.oobsize);
+            if (got != ssize_t(meminfo.oobsize)) {
+                input_error(2, got);
+                return;
+            }
         }
 
         oob.start = uint32_t(mtdoffset);
         // A failure is taken from the call's result as well as the length
         // written, whichever the driver reports it by.
         oob.datlength = pagesize;
-        if (kc_ioctl(fd, MEMWRITEPAGE, &oob) == 0 && oob.datlength == pagesize) {
+        int written = kc_ioctl(fd, MEMWRITEPAGE, &oob);
+        if (written == 0 && oob.datlength == pagesize) {
             mtdoffset += oob.datlength;
             imglen -= int64_t(readlen) + (writeoob ? meminfo.oobsize : 0);
             continue;
         }
-        perror("ioctl(MEMWRITEPAGE)");
-        if (!recover_failed_write(fd, ifd, meminfo, block_size, blockstart, readlen, imglen))
+        if (written != 0)
+            perror("ioctl(MEMWRITEPAGE)");
+        else
+            fprintf(stderr, "ioctl(MEMWRITEPAGE): %u of %u bytes written\n", oob.datlength, pagesize);
+        if (!recover_failed_write(fd, ifd, meminfo, block_size, blockstart, readlen, imglen, erased_unit))
             return;
     }
 }
@@ -318,24 +371,42 @@ int flashput_main(int argc, char *argv[])
     if (blockalign <= 0)
         return refuse("Block alignment must be a positive number of erase blocks, not %d\n", blockalign);
 
+    // The image first: a FIFO, a device or a folder is refused before the
+    // flash is opened for writing (reading one would wait for ever or bring
+    // nothing).
+    int ifd = open_regular_file(img, O_RDONLY);
+    if (ifd < 0) {
+        if (errno == EINVAL)
+            fprintf(stderr, "open input file: %s is not a regular file\n", img);
+        else
+            perror("open input file");
+        return 1;
+    }
+    struct stat image_stat;
+    int64_t imglen = fstat(ifd, &image_stat) == 0 ? int64_t(image_stat.st_size) : 0;
+
     int fd = kc_open(mtd_device, O_RDWR);
     if (fd < 0) {
         perror("open flash");
+        kc_close(ifd);
         return 1;
     }
     mtd_info_user meminfo;
     if (kc_ioctl(fd, MEMGETINFO, &meminfo) != 0) {
         perror("MEMGETINFO");
         kc_close(fd);
+        kc_close(ifd);
         return 1;
     }
     if (!accepted_geometry(meminfo)) {
         fprintf(stderr, "Unknown flash (not normal NAND)\n");
         kc_close(fd);
+        kc_close(ifd);
         return 1;
     }
     if (check_placement(meminfo) != 0) {
         kc_close(fd);
+        kc_close(ifd);
         return 1;
     }
     // From here on the erase size is that of one alignment unit.
@@ -352,12 +423,14 @@ int flashput_main(int argc, char *argv[])
         if (kc_ioctl(fd, MEMGETOOBSEL, &old_oobinfo) != 0) {
             perror("MEMGETOOBSEL");
             kc_close(fd);
+            kc_close(ifd);
             return 1;
         }
         if (old_oobinfo.useecc != MTD_NANDECC_AUTOPLACE) {
             if (kc_ioctl(fd, MEMSETOOBSEL, &autoplace_oobinfo) != 0) {
                 perror("MEMSETOOBSEL");
                 kc_close(fd);
+                kc_close(ifd);
                 return 1;
             }
             oobinfochanged = true;
@@ -376,31 +449,21 @@ int flashput_main(int argc, char *argv[])
     printf("oobsize=%d eccbytes=%d\n", int(meminfo.oobsize), eccbytes);
     fflush(stdout);
 
-    int64_t imglen = 0;
-    bool failed = false;
-    int ifd = kc_open(img, O_RDONLY);
-    if (ifd < 0) {
-        perror("open input file");
-        failed = true;
-    } else {
-        off_t end = kc_lseek(ifd, 0, SEEK_END);
-        imglen = end > 0 ? int64_t(end) : 0;
-        kc_lseek(ifd, 0, SEEK_SET);
-        const int64_t pagelen = int64_t(pagesize) + (writeoob ? meminfo.oobsize : 0);
-        const int64_t room = int64_t(meminfo.size) - mtdoffset;
-
-        if (!pad && imglen % pagelen != 0) {
-            fprintf(stderr, "Input file is not page aligned\n");
-        } else if (room < (imglen / pagelen) * int64_t(pagesize)) {
-            fprintf(stderr, "Image %lld bytes, NAND page %lld bytes, OOB area %u bytes, device size %lld bytes\n",
-                    static_cast<long long>(imglen), static_cast<long long>(pagelen), meminfo.oobsize,
-                    static_cast<long long>(meminfo.size));
-            perror("Input file does not fit into device");
-        } else {
-            write_pages(fd, ifd, meminfo, block_size, oob, imglen);
-        }
-        kc_close(ifd);
+    const int64_t pagelen = int64_t(pagesize) + (writeoob ? meminfo.oobsize : 0);
+    // A padded last page takes a whole page of the flash.
+    const int64_t pages = pad ? (imglen + pagelen - 1) / pagelen : imglen / pagelen;
+    int fits = 0;
+    if (!pad && imglen % pagelen != 0) {
+        fprintf(stderr, "Input file is not page aligned\n");
+    } else if ((fits = pages_fit(fd, meminfo, block_size, pages)) == 0) {
+        fprintf(stderr, "Image %lld bytes, NAND page %lld bytes, OOB area %u bytes, device size %lld bytes\n",
+                static_cast<long long>(imglen), static_cast<long long>(pagelen), meminfo.oobsize,
+                static_cast<long long>(meminfo.size));
+        fprintf(stderr, "Input file does not fit into device\n");
+    } else if (fits == 1) {
+        write_pages(fd, ifd, meminfo, block_size, oob, imglen);
     }
+    kc_close(ifd);
 
     if (oobinfochanged && kc_ioctl(fd, MEMSETOOBSEL, &old_oobinfo) != 0) {
         perror("MEMSETOOBSEL");
@@ -409,7 +472,7 @@ int flashput_main(int argc, char *argv[])
     }
     kc_close(fd);
     if (imglen > 0)
-        perror("Data was only partially written due to error\n");
+        fprintf(stderr, "Data was only partially written due to error\n");
     fflush(stdout);
-    return failed || imglen > 0 ? 1 : 0;
+    return imglen > 0 ? 1 : 0;
 }

@@ -23,6 +23,13 @@ namespace {
 
 const char *const PERMISSION_COMMAND = "echo 1 > /sys/class/mmc_host/mmc0/device/permission";
 
+MmcFit image_fit(long long offset, long long size, long long card_size)
+{
+    if (size <= mmc_region_room(offset, card_size))
+        return MMC_FITS;
+    return size > mmc_region_room(offset, LLONG_MAX) ? MMC_TOO_LARGE : MMC_CARD_TOO_SMALL;
+}
+
 // One write of the whole buffer; anything less is a failure.
 bool write_whole(int fd, const unsigned char *buf, size_t len)
 {
@@ -38,6 +45,25 @@ long long mmc_region_room(long long offset, long long card_size)
         if (image.offset > offset && image.offset < end)
             end = image.offset;
     return end > offset ? end - offset : 0;
+}
+
+MmcFit mmc_check_fit(const char *file_path, long long offset, long long size, long long card_size)
+{
+    MmcFit fit = image_fit(offset, size, card_size);
+    if (fit != MMC_FITS)
+        printf("%s is %lld bytes, more than the %lld bytes of its room on the card\n", file_path, size,
+               mmc_region_room(offset, card_size));
+    return fit;
+}
+
+long long mmc_card_size()
+{
+    int fd = kc_open(MISC_DEV, O_RDONLY);
+    if (fd < 0)
+        return -1;
+    off_t end = kc_lseek(fd, 0, SEEK_END);
+    kc_close(fd);
+    return end;
 }
 
 int write_mmcfs(const char *file_path, int partition_offset)
@@ -77,11 +103,7 @@ int write_mmcfs(const char *file_path, int partition_offset)
     if (ok) {
         // An image that would run into the next region is not started.
         off_t card_end = kc_lseek(fd, 0, SEEK_END);
-        long long room = mmc_region_room(partition_offset, card_end >= 0 ? card_end : LLONG_MAX);
-        if (size > room) {
-            printf("%s is %lld bytes, more than the %lld bytes of its room on the card\n", file_path, size, room);
-            ok = false;
-        }
+        ok = mmc_check_fit(file_path, partition_offset, size, card_end >= 0 ? card_end : LLONG_MAX) == MMC_FITS;
     }
     if (ok) {
         kc_system(PERMISSION_COMMAND);

@@ -25,6 +25,20 @@ extern int uboot_flag, kernel_flag, root_flag, app_flag, cfg_flag;
 // of the layout or the card's end, whichever comes first.
 long long mmc_region_room(long long offset, long long card_size);
 
+// Whether the image at `file_path`, of `size` bytes, fits the region at
+// `offset` of a card of `card_size` bytes; when it does not, a line on
+// standard output says so.
+enum MmcFit {
+    MMC_FITS,
+    MMC_TOO_LARGE,       // larger than its region
+    MMC_CARD_TOO_SMALL,  // the region would do, the card ends first
+};
+MmcFit mmc_check_fit(const char *file_path, long long offset, long long size, long long card_size);
+
+// The card's size in bytes, as its device answers a seek to the end; -1 when
+// the card cannot be opened.
+long long mmc_card_size();
+
 // Copies the image at `file_path` to `partition_offset` of the card and
 // syncs it there. 0 when every byte of it reached the card, -1 when it could
 // not be opened, read or held, the card could not be opened, the image is

@@ -9,7 +9,9 @@
 #include "settings.h"
 #include "sound_screen.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,14 +44,17 @@ SDL_Surface *yes_text = nullptr;  // "OK"
 // The texts: English, and Russian for language 4.
 struct Texts {
     const char *incomplete, *quit_hint, *power_low, *confirm1, *confirm2, *writing, *result, *reset;
+    const char *too_large, *card_too_small;  // under the name of an image that does not fit
 };
 const Texts english = {
     "Check the Update File...", "Press A to quit.",      "The power's not enough", "Press OK to continue,",
     "CANCEL to come back..",    "Updating.Don't Power off!", "Updated %d files!",  "Please Press RESET!",
+    "is larger than its place", "does not fit on the card",
 };
 const Texts russian = {
     "Проверка...............", "Нажмите A для выход.", "Недостаточно питания", "Нажмите OK",
     "CANCEL для выхода",       "       Не выключайте!", "Обновлено %d Файлы!",  "Нажмите RESET",
+    "больше своего места",     "не помещается на карте",
 };
 const Texts &texts() { return local == LANG_RUSSIAN ? russian : english; }
 
@@ -94,11 +99,17 @@ void wait_event()
     }
 }
 
-// Waits for the A or the leave key; every other event is dropped.
+// A quit that comes from no key: SIGINT, SIGTERM (SDL turns both into
+// SDL_QUIT) or the window's close button.
+bool quit_event() { return event.type == SDL_QUIT; }
+
+// Waits for the A or the leave key, or a quit; every other event is dropped.
 void wait_for_leave_key()
 {
     for (;;) {
         wait_event();
+        if (quit_event())
+            return;
         if (event.type == SDL_KEYDOWN && (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_LALT))
             return;
     }
@@ -117,7 +128,7 @@ void draw_confirm(bool on_ok)
 
 // True when the user confirms: the A key on OK. The update starts once no
 // event is waiting any more; events queued behind the confirming key are
-// still handled, so a leave key among them leaves.
+// still handled, so a leave key or a quit among them leaves.
 bool confirmed()
 {
     bool on_ok = true, yes = false;
@@ -126,6 +137,8 @@ bool confirmed()
             wait_event();
         else if (!poll_event_until(&event, SDL_GetTicks()))
             return true;
+        if (quit_event())
+            return false;
         if (event.type != SDL_KEYDOWN)
             continue;
         switch (event.key.keysym.sym) {
@@ -188,6 +201,44 @@ void show_count(int written)
     put_text(result, 2, 93, true);
     put_text(texts().reset, 5, 118, true);
     SDL_Flip(screen);
+}
+
+// A message dialog of one line (or two) over the quit hint, all centred;
+// after 3 seconds A, the leave key or a quit leaves. Keys pressed meanwhile
+// count.
+void message_until_leave(const char *line1, const char *line2)
+{
+    message_dialog(DIALOG3);
+    if (line2) {
+        put_text(line1, 0, 78, true);
+        put_text(line2, 0, 98, true);
+        put_text(texts().quit_hint, 0, 118, true);
+    } else {
+        put_text(line1, 0, 93, true);
+        put_text(texts().quit_hint, 0, 113, true);
+    }
+    show();
+    updater_sleep(3000);
+    wait_for_leave_key();
+}
+
+// Every image against its region and the card's end, before anything is
+// written: false after the screen that names the first one that does not fit.
+bool images_fit()
+{
+    long long card = mmc_card_size();
+    for (const MmcImage &image : mmc_images) {
+        struct stat st;
+        long long size = kc_stat(image.path, &st) == 0 ? st.st_size : 0;
+        MmcFit fit = mmc_check_fit(image.path, image.offset, size, card >= 0 ? card : LLONG_MAX);
+        if (fit != MMC_FITS) {
+            fflush(stdout);
+            const char *name = strrchr(image.path, '/') + 1;
+            message_until_leave(name, fit == MMC_TOO_LARGE ? texts().too_large : texts().card_too_small);
+            return false;
+        }
+    }
+    return true;
 }
 
 void free_resources()
@@ -267,14 +318,11 @@ int updater_main()
     for (const MmcImage &image : mmc_images)
         complete = complete && *image.flag == 0;
     if (!complete) {
-        message_dialog(DIALOG3);
-        put_text(texts().incomplete, 0, 93, true);
-        put_text(texts().quit_hint, 0, 113, true);
-        show();
-        updater_sleep(3000);
-        wait_for_leave_key();
+        message_until_leave(texts().incomplete, nullptr);
         return leave(1000);
     }
+    if (!images_fit())
+        return leave(1000);
 
     // Without a reading the battery counts as low: nothing is written on a
     // charge nobody knows.
@@ -304,11 +352,13 @@ int updater_main()
     updater_sleep(3000);
     show_count(write_images());
 
-    // From here on nothing is read: the user resets the device.
-    if (!updater_at_end) {
-        for (;;)
-            pause();
-    }
-    updater_at_end();
-    return leave(0);
+    // From here on no key is read: the user resets the device. A quit
+    // (a shutdown, the close button) ends the program; one that came while
+    // writing has waited in the queue until now.
+    if (updater_at_end)
+        updater_at_end();
+    do
+        wait_event();
+    while (!quit_event());
+    return leave(1000);
 }

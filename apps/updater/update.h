@@ -16,9 +16,8 @@ void check_file();
 // Every pause of the program goes through this (tests shorten the pauses and
 // press keys meanwhile).
 extern void (*updater_sleep)(Uint32 ms);
-// Called once the count screen is up. Without it the program stays on that
-// screen for good, as it must on the device; with it, the program frees
-// everything and returns 0 afterwards.
+// Called once the count screen is up, when set (tests look at the screen
+// then). The program stays on that screen, reading no key, until a quit.
 extern void (*updater_at_end)();
 
 // The whole program; its exit status.

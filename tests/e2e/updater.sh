@@ -5,11 +5,14 @@
 #                                      five images written: the card compared
 #                                      byte for byte, the count screen, keys
 #                                      ignored after it
+#                                      and then a SIGTERM ends it cleanly
 #   updater.sh BUILD_DIR incomplete    Russian board, four of five images:
 #                                      nothing written, A leaves
+#   updater.sh BUILD_DIR quit          SIGTERM on the confirm screen leaves
+#                                      as the leave key does, nothing written
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-scenario=${2:?usage: updater.sh BUILD_DIR update|incomplete}
+scenario=${2:?usage: updater.sh BUILD_DIR update|incomplete|quit}
 e2e_setup "$1" "updater-$scenario"
 
 MIB=1048576
@@ -53,7 +56,7 @@ update() {
   sleep 0.5
   e2e_shot "$shots/writing.png"
   e2e_expect_changed "writing dialog" "$shots/confirm.png" "$shots/writing.png" $DIALOG
-  [ ! -e "$E2E_BOARD/board/mmcblk0.log" ] || e2e_fail "writing began before the 3-second pause"
+  ! grep -q WRITE "$E2E_BOARD/board/mmcblk0.log" 2> /dev/null || e2e_fail "writing began before the 3-second pause"
 
   # Writing, the dots (5.6 s), then the count screen.
   e2e_poll 20 grep -q -- "---- write cfgfs ---" "$E2E_OUT/updater.log" || e2e_fail "the update did not end"
@@ -79,6 +82,11 @@ update() {
   e2e_shot "$shots/after-keys.png"
   e2e_expect_same "count screen" "$shots/done.png" "$shots/after-keys.png" 480x272+0+0
   kill -0 "$E2E_PID" 2> /dev/null || e2e_fail "the updater left after the count screen"
+
+  # A shutdown's SIGTERM ends it as its exit does.
+  kill -TERM "$E2E_PID"
+  e2e_expect_clean_exit "updater after SIGTERM on the count screen"
+  [ "$(cat "$E2E_BOARD/proc/jz/lcd_flush")" = 0 ] || e2e_fail "the LCD flush switch was left on"
   echo "updater update: passed"
 }
 
@@ -96,6 +104,21 @@ incomplete() {
   [ ! -e "$E2E_BOARD/board/mmcblk0.log" ] || e2e_fail "the card was written with an incomplete set"
   [ "$(cat "$E2E_BOARD/proc/jz/lcd_flush")" = 0 ] || e2e_fail "the LCD flush switch was left on"
   echo "updater incomplete: passed"
+}
+
+quit() {
+  e2e_make_board
+  e2e_xvfb
+  put_images 5
+  e2e_start updater
+  e2e_wait_window
+  sleep 0.5
+  e2e_key Right
+  kill -TERM "$E2E_PID"
+  e2e_expect_clean_exit "updater after SIGTERM on the confirm screen"
+  ! grep -q WRITE "$E2E_BOARD/board/mmcblk0.log" 2> /dev/null || e2e_fail "the card was written after a quit"
+  [ "$(cat "$E2E_BOARD/proc/jz/lcd_flush")" = 0 ] || e2e_fail "the LCD flush switch was left on"
+  echo "updater quit: passed"
 }
 
 "$scenario"

@@ -5,7 +5,12 @@
 
 #include "test_board.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 enum class Special {
@@ -37,12 +42,37 @@ private:
     int writer_ = -1;
 };
 
-// A read that blocks ends the test process by SIGALRM after `seconds`, so
-// that a reader caught by a planted file fails instead of hanging.
+// A read that blocks ends the test process after `seconds`, so that a
+// reader caught by a planted file (or a program that waits for ever) fails
+// instead of hanging. A watchdog thread rather than SIGALRM: SDL_Init leaves
+// SIGALRM ignored.
 class ReadDeadline {
 public:
-    explicit ReadDeadline(unsigned seconds = 20) { alarm(seconds); }
-    ~ReadDeadline() { alarm(0); }
+    explicit ReadDeadline(unsigned seconds = 20)
+        : watchdog_([this, seconds] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!ended_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+                  fprintf(stderr, "A wait that must end did not end within %u seconds\n", seconds);
+                  _exit(124);
+              }
+          })
+    {
+    }
+    ~ReadDeadline()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        watchdog_.join();
+    }
     ReadDeadline(const ReadDeadline &) = delete;
     ReadDeadline &operator=(const ReadDeadline &) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread watchdog_;
 };

@@ -121,7 +121,7 @@ TEST(BoardNand, PagesProgramOnceBetweenErases)
 TEST(BoardNand, OobBytesBadBlocksAndInjectedFailures)
 {
     TestBoard board;
-    int fd = open_chip(board, std::string(SMALL) + "bad=0x1000\nfail=0x2200,0x2400\n");
+    int fd = open_chip(board, std::string(SMALL) + "bad=0x1000\nfail=0x2200,0x2400,0x2600,0x2600\n");
     EXPECT_EQ(write_page(fd, 0, 'a', "oob!"), 0);
     EXPECT_EQ(write_page(fd, 0x1000, 'b'), EIO) << "a bad block takes no write";
     EXPECT_EQ(erase(fd, 0x1000, 2048), EIO) << "nor an erase";
@@ -129,6 +129,11 @@ TEST(BoardNand, OobBytesBadBlocksAndInjectedFailures)
     EXPECT_EQ(write_page(fd, 0x2200, 'c'), EIO) << "the failed page is spoilt until erased";
     EXPECT_EQ(erase(fd, 0x2000, 2048), 0);
     EXPECT_EQ(write_page(fd, 0x2200, 'c'), 0) << "the failure happened once";
+    EXPECT_EQ(write_page(fd, 0x2600, 'c'), EIO) << "a page listed twice";
+    EXPECT_EQ(erase(fd, 0x2000, 2048), 0);
+    EXPECT_EQ(write_page(fd, 0x2600, 'c'), EIO) << "fails its next two writes";
+    EXPECT_EQ(erase(fd, 0x2000, 2048), 0);
+    EXPECT_EQ(write_page(fd, 0x2600, 'c'), 0);
 
     loff_mtd_t at = 0x1100;
     EXPECT_EQ(kc_ioctl(fd, MEMGETBADBLOCK, &at), 1) << "any offset inside the block";
@@ -145,6 +150,7 @@ TEST(BoardNand, OobBytesBadBlocksAndInjectedFailures)
     std::string state = board.read("/board/mtd3");
     EXPECT_NE(state.find("bad=0x800,0x1000\n"), std::string::npos) << state;
     EXPECT_NE(state.find("fail=0x2400\n"), std::string::npos) << "the unused failure stays: " << state;
+    EXPECT_EQ(board.read("/dev/mtd3").substr(0x2600, 512), std::string(512, 'c'));
     std::string oob = board.read("/board/mtd3.oob");
     EXPECT_EQ(oob.substr(0, 16), "oob!" + std::string(12, '\xff'));
     EXPECT_EQ(board.read("/dev/mtd3").substr(0, 512), std::string(512, 'a'));
@@ -206,4 +212,66 @@ TEST(BoardNand, PlainWritesProgramWholePages)
     fd = kc_open("/dev/mtd3", O_RDONLY);
     EXPECT_EQ(write_page(fd, 0, 'x'), EBADF);
     kc_close(fd);
+}
+
+// The board's erase of a whole partition, as flash_erase does it: every good
+// block erased (data, OOB, and its pages programmable again), bad blocks
+// skipped with their content and mark; a refusal or a missing partition is a
+// failure with its error.
+TEST(BoardNand, ErasingAWholePartitionSkipsItsBadBlocks)
+{
+    TestBoard board;
+    int fd = open_chip(board, std::string(SMALL) + "bad=0x1000\n");
+    for (uint32_t page = 0; page < 16384; page += 512) {
+        if (page < 0x1000 || page >= 0x1800) {
+            EXPECT_EQ(write_page(fd, page, 'p', "oob"), 0) << page;
+        }
+    }
+    kc_close(fd);
+    // The bad block holds what it held when it went bad.
+    std::string old_bad(2048, 'b');
+    {
+        std::string data = board.read("/dev/mtd3");
+        data.replace(0x1000, 2048, old_bad);
+        board.write("/dev/mtd3", data);
+    }
+
+    NandEraseResult result;
+    ASSERT_EQ(board_nand_erase(3, &result), 0);
+    EXPECT_EQ(result.erased, 7u);
+    EXPECT_EQ(result.skipped, 1u);
+    std::string expected(16384, '\xff');
+    expected.replace(0x1000, 2048, old_bad);
+    EXPECT_TRUE(board.read("/dev/mtd3") == expected);
+    EXPECT_EQ(board.read("/board/mtd3.oob"), std::string(32 * 16, '\xff'));
+    EXPECT_NE(board.read("/board/mtd3").find("bad=0x1000\n"), std::string::npos);
+    fd = kc_open("/dev/mtd3", O_RDWR);
+    for (uint32_t page = 0; page < 16384; page += 512)
+        EXPECT_EQ(write_page(fd, page, 'q'), page >= 0x1000 && page < 0x1800 ? EIO : 0) << page;
+    kc_close(fd);
+
+    struct Failure {
+        const char *what;
+        std::string state;
+        bool node;
+        int error;
+        unsigned erased;
+    } failures[] = {
+        {"erases refused", std::string(SMALL) + "refuse=MEMERASE\n", true, EIO, 0},
+        {"a bad-block query refused", std::string(SMALL) + "refuse=MEMGETBADBLOCK\n", true, EIO, 0},
+        {"no such partition", SMALL, false, ENOENT, 0},
+    };
+    for (const Failure &f : failures) {
+        SCOPED_TRACE(f.what);
+        TestBoard other;
+        other.write("/board/mtd3", f.state);
+        if (f.node)
+            other.write("/dev/mtd3", "");
+        else
+            other.remove("/dev/mtd3");
+        errno = 0;
+        EXPECT_EQ(board_nand_erase(3, &result), -1);
+        EXPECT_EQ(errno, f.error);
+        EXPECT_EQ(result.erased, f.erased);
+    }
 }

@@ -1,12 +1,18 @@
 // flashput on the board's NAND partitions: every message and exit status,
 // the geometries, the layouts, and the flash read back byte for byte (data
 // and OOB) against where the image must have landed.
+#include "board.h"
 #include "flashput.h"
+#include "special_files.h"
 #include "test_board.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -59,26 +65,37 @@ const std::string PARTIAL = "Data was only partially written due to error\n";
 
 // Where the image must land: every alignment unit from the start that holds
 // no block of `bad` (the bad-block table after the run) takes the pages in
-// turn; the rest of the flash stays erased.
+// turn; the rest of the flash stays erased. An image whose pages (a padded
+// last one counting whole) outnumber those of the units that were good before
+// the run (`bad_before`) is refused before anything is written.
 struct Expected {
     std::string data, oob;
 };
 
+bool unit_good(const Chip &c, uint64_t unit_start, int align, const std::set<uint64_t> &bad)
+{
+    for (uint64_t b = unit_start; b < unit_start + uint64_t(c.block) * align; b += c.block)
+        if (bad.count(b))
+            return false;
+    return true;
+}
+
 Expected placed(const Chip &c, const std::string &image, uint64_t start, int align, bool with_oob, bool padded,
-                const std::set<uint64_t> &bad, uint32_t ooblength)
+                const std::set<uint64_t> &bad, uint32_t ooblength, const std::set<uint64_t> &bad_before)
 {
     Expected e{std::string(c.size, '\xff'), std::string(c.size / c.page * c.oob, '\xff')};
     uint64_t pagelen = c.page + (with_oob ? c.oob : 0);
-    if ((image.size() / pagelen) * c.page > c.size - start)
-        return e;  // refused before writing
     uint64_t unit = uint64_t(c.block) * align;
+    uint64_t pages = (image.size() + (padded ? pagelen - 1 : 0)) / pagelen, room = 0;
+    for (uint64_t u = start - start % unit; u < c.size; u += unit)
+        if (unit_good(c, u, align, bad_before))
+            room += (u + unit - std::max(u, start)) / c.page;
+    if (pages > room)
+        return e;  // refused before writing
     uint64_t at = start;
     for (size_t from = 0; from < image.size() && at < c.size;) {
         uint64_t u = at - at % unit;
-        bool good = true;
-        for (uint64_t b = u; b < u + unit; b += c.block)
-            good = good && !bad.count(b);
-        if (!good) {
+        if (!unit_good(c, u, align, bad)) {
             at = u + unit;
             continue;
         }
@@ -96,10 +113,9 @@ Expected placed(const Chip &c, const std::string &image, uint64_t start, int ali
     return e;
 }
 
-std::set<uint64_t> bad_table(const TestBoard &board)
+std::set<uint64_t> bad_list(const std::string &state)
 {
     std::set<uint64_t> out;
-    std::string state = board.read("/board/mtd1");
     size_t at = state.find("bad=");
     if (at == std::string::npos)
         return out;
@@ -108,6 +124,15 @@ std::set<uint64_t> bad_table(const TestBoard &board)
         if (q > p)
             out.insert(std::stoull(list.substr(p, q - p), nullptr, 0));
     return out;
+}
+
+std::set<uint64_t> bad_table(const TestBoard &board) { return bad_list(board.read("/board/mtd1")); }
+
+// The flash holds nothing: no page was programmed.
+void expect_erased(const TestBoard &board)
+{
+    EXPECT_EQ(board.read("/dev/mtd1").find_first_not_of('\xff'), std::string::npos);
+    EXPECT_EQ(board.read("/board/mtd.log").find("MEMWRITEPAGE"), std::string::npos);
 }
 
 // The flash read back equals the expected placement, data and OOB.
@@ -203,14 +228,18 @@ TEST(Flashput, OptionsSetTheirSettings)
     }
 }
 
-TEST(Flashput, EveryFailureHasItsMessageAndStatus)
+// Each failure prints its own lines and nothing else: the system's error
+// only after a call that failed, never one left over from before.
+TEST(Flashput, EveryFailureHasItsMessageAndStatusWithoutAStaleSystemError)
 {
+    const std::string write_failed = "ioctl(MEMWRITEPAGE): Input/output error\n",
+                      erasing_first = "Erasing failed write from 0x000000000-0x00001ffff\n";
     struct Case {
         const char *what;
         std::string state;             // more chip state
         std::vector<std::string> args;  // before the device and the image
         size_t image_bytes;             // SIZE_MAX: no image file
-        std::vector<std::string> messages;  // on standard error, in order
+        std::vector<std::string> messages;  // the whole of standard error
         int status;
         const char *device = "/dev/mtd1";
         const char *card = nullptr;  // the image is the board's card with this state
@@ -227,9 +256,15 @@ TEST(Flashput, EveryFailureHasItsMessageAndStatus)
          {"-s", "0xf1000"},
          64 << 10,
          {"Image 65536 bytes, NAND page 2048 bytes, OOB area 64 bytes, device size 1048576 bytes\n",
-          "Input file does not fit into device", PARTIAL},
+          "Input file does not fit into device\n", PARTIAL},
          1},
-        {"start beyond the end", "", {"-s", "0x200000"}, 4096, {"Input file does not fit into device", PARTIAL}, 1},
+        {"start beyond the end",
+         "",
+         {"-s", "0x200000"},
+         4096,
+         {"Image 4096 bytes, NAND page 2048 bytes, OOB area 64 bytes, device size 1048576 bytes\n",
+          "Input file does not fit into device\n", PARTIAL},
+         1},
         {"bad-block query fails",
          "refuse=MEMGETBADBLOCK\n",
          {},
@@ -240,14 +275,13 @@ TEST(Flashput, EveryFailureHasItsMessageAndStatus)
          "fail=0x800\nrefuse=MEMERASE\n",
          {},
          8192,
-         {"ioctl(MEMWRITEPAGE): Input/output error\n", "Erasing failed write from 0x000000000-0x00001ffff\n",
-          "MEMERASE: Input/output error\n", PARTIAL},
+         {write_failed, erasing_first, "MEMERASE: Input/output error\n", PARTIAL},
          1},
         {"marking fails: writing goes on",
-         "fail=0x800\nrefuse=MEMSETBADBLOCK\n",
+         "fail=0x800,0x800\nrefuse=MEMSETBADBLOCK\n",
          {},
          8192,
-         {"Erasing failed write from 0x000000000-0x00001ffff\n", "Marking block at 000000000 bad\n",
+         {write_failed, erasing_first, write_failed, erasing_first, "Marking block at 000000000 bad\n",
           "MEMSETBADBLOCK: Input/output error\n"},
          0},
         {"empty image", "", {}, 0, {}, 0},
@@ -300,17 +334,10 @@ TEST(Flashput, EveryFailureHasItsMessageAndStatus)
         args.push_back(c.card ? "/dev/mmcblk0" : "/mnt/memory/nand.img");
         ToolRun r = flashput(args);
         EXPECT_EQ(r.status, c.status) << r.err;
-        size_t at = 0;
-        for (const std::string &m : c.messages) {
-            size_t found = r.err.find(m, at);
-            EXPECT_NE(found, std::string::npos) << "missing, in order: " << m << "\nin:\n" << r.err;
-            at = found == std::string::npos ? at : found + m.size();
-        }
-        if (c.messages.empty()) {
-            EXPECT_EQ(r.err, "");
-        } else if (c.status != 0 && c.messages.back() != PARTIAL) {
-            EXPECT_EQ(r.err.find(PARTIAL), std::string::npos) << r.err;
-        }
+        std::string messages;
+        for (const std::string &m : c.messages)
+            messages += m;
+        EXPECT_EQ(r.err, messages);
         // Nothing written where the tool failed before writing; the layout
         // is always left as found.
         if (c.status != 0 && !c.card && std::string(c.what) != "failed write, erase fails") {
@@ -342,13 +369,13 @@ TEST(Flashput, AcceptedGeometriesAndARefusedOne)
         if (!c.accepted) {
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.err, "Unknown flash (not normal NAND)\n");
-            expect_flash(board, placed(chip, "", 0, 1, true, false, {}, 0));
+            expect_flash(board, placed(chip, "", 0, 1, true, false, {}, 0, {}));
             continue;
         }
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "oobsize=" + std::to_string(c.oob) + " eccbytes=36\nWriting data to block 0x0\n");
         EXPECT_EQ(r.err, "");
-        expect_flash(board, placed(chip, image, 0, 1, true, false, {}, uint32_t(c.ooblength)));
+        expect_flash(board, placed(chip, image, 0, 1, true, false, {}, uint32_t(c.ooblength), {}));
         EXPECT_NE(board.read("/board/mtd.log").find("MEMWRITEPAGE 0x0 oob " + std::to_string(c.ooblength) + "\n"),
                   std::string::npos);
     }
@@ -399,23 +426,47 @@ TEST(Flashput, LayoutsPaddingAlignmentAndRecovery)
          "0x80000\n",
          "Bad block at 0x60000, 2 block(s) from 0x40000 will be skipped\n",
          ""},
-        {"a failed write in the third page of a unit",
+        // A page that fails once (programmed before, or a passing fault) is
+        // written again once its unit is erased; only a unit that fails
+        // again after that clean erase loses its block.
+        {"a page failing once is written again in its erased unit",
          "fail=0x21000\n",
+         {},
+         (128 << 10) + 3 * 2048,
+         28,
+         "oobsize=64 eccbytes=36\nWriting data to block 0x0\nWriting data to block 0x20000\n",
+         "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000020000-0x00003ffff\n",
+         "bad=\n"},
+        {"a page failing again after the erase marks its block bad",
+         "fail=0x21000,0x21000\n",
          {},
          (128 << 10) + 3 * 2048,
          28,
          "oobsize=64 eccbytes=36\nWriting data to block 0x0\nWriting data to block 0x20000\nWriting data to "
          "block 0x40000\n",
          "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000020000-0x00003ffff\n"
+         "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000020000-0x00003ffff\n"
+         "Marking block at 000020000 bad\n",
+         "bad=0x20000\n"},
+        {"a second failure on another page of the erased unit",
+         "fail=0x20800,0x21000\n",
+         {},
+         (128 << 10) + 3 * 2048,
+         28,
+         "oobsize=64 eccbytes=36\nWriting data to block 0x0\nWriting data to block 0x20000\nWriting data to "
+         "block 0x40000\n",
+         "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000020000-0x00003ffff\n"
+         "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000020000-0x00003ffff\n"
          "Marking block at 000020000 bad\n",
          "bad=0x20000\n"},
         {"a failed write with oob bytes, in a unit of two",
-         "fail=0x61000\n",
+         "fail=0x61000,0x61000\n",
          {"-o", "-b", "2"},
          (2048 + 64) * 200,
          28,
          "oobsize=64 eccbytes=36\nWriting data to block 0x0\nWriting data to block 0x40000\nWriting data to "
          "block 0x80000\n",
+         "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000040000-0x00007ffff\n"
          "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000040000-0x00007ffff\n"
          "Marking block at 000060000 bad\n",
          "bad=0x60000\n"},
@@ -446,8 +497,10 @@ TEST(Flashput, LayoutsPaddingAlignmentAndRecovery)
             with_oob = with_oob || args[i] == "-o";
             padded = padded || args[i] == "-p";
         }
-        expect_flash(board, placed(chip, image, start, align, with_oob, padded, bad_table(board), c.ooblength));
-        if (!c.state_after.empty()) {
+        expect_flash(board, placed(chip, image, start, align, with_oob, padded, bad_table(board), c.ooblength, bad_list(c.state)));
+        if (c.state_after == "bad=\n") {
+            EXPECT_TRUE(bad_table(board).empty()) << board.read("/board/mtd1");
+        } else if (!c.state_after.empty()) {
             EXPECT_NE(board.read("/board/mtd1").find(c.state_after), std::string::npos) << board.read("/board/mtd1");
         }
     }
@@ -470,8 +523,9 @@ TEST(Flashput, RandomRunsReadBackTheImageOrReportTheFailure)
         for (uint64_t b = 0; b < blocks; ++b)
             if (gen() % 8 == 0)
                 bad += (bad.empty() ? "" : ",") + std::to_string(b * chip.block);
+        // Some pages fail once, some twice (a worn block).
         for (uint64_t p = 0; p < chip.size / chip.page; ++p)
-            if (gen() % 40 == 0)
+            for (unsigned times = gen() % 40 == 0 ? 1 + gen() % 2 : 0; times > 0; --times)
                 fail += (fail.empty() ? "" : ",") + std::to_string(p * chip.page);
         chip.extra = "bad=" + bad + "\nfail=" + fail + "\n";
         TestBoard board;
@@ -498,7 +552,7 @@ TEST(Flashput, RandomRunsReadBackTheImageOrReportTheFailure)
             continue;
         }
         uint32_t ooblength = chip.oob > 36 ? chip.oob - 36 : 0;
-        Expected e = placed(chip, image, 0, align, with_oob, padded, bad_table(board), ooblength);
+        Expected e = placed(chip, image, 0, align, with_oob, padded, bad_table(board), ooblength, bad_list(chip.extra));
         if (r.status == 0) {
             expect_flash(board, e);
         } else {
@@ -508,4 +562,124 @@ TEST(Flashput, RandomRunsReadBackTheImageOrReportTheFailure)
             expect_flash(board, e);
         }
     }
+}
+
+// Whatever stands at the image's path, only a regular file is written: the
+// tool says so and fails before the flash is even opened.
+TEST(Flashput, ANonRegularImageIsRefusedBeforeTheFlashIsOpened)
+{
+    ReadDeadline deadline;
+    struct Case {
+        std::string what;
+        std::function<std::unique_ptr<SpecialFile>(const TestBoard &)> plant;
+    };
+    std::vector<Case> cases;
+    for (Special kind : EVERY_SPECIAL)
+        cases.push_back({special_name(kind), [kind](const TestBoard &board) {
+                             return std::make_unique<SpecialFile>(board, "/mnt/memory/nand.img", kind,
+                                                                  std::string(4096, 'x'));
+                         }});
+    cases.push_back({"link to the host's /dev/zero", [](const TestBoard &board) {
+                         std::filesystem::create_symlink("/dev/zero", board.path("/mnt/memory/nand.img"));
+                         return std::unique_ptr<SpecialFile>();
+                     }});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        put_chip(board, Chip{});
+        std::unique_ptr<SpecialFile> planted = c.plant(board);
+        ToolRun r = flashput({"/dev/mtd1", "/mnt/memory/nand.img"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "open input file: /mnt/memory/nand.img is not a regular file\n");
+        EXPECT_FALSE(board.exists("/board/mtd1.oob")) << "the flash was opened";
+        EXPECT_FALSE(board.exists("/board/mtd.log")) << "the flash was asked";
+    }
+}
+
+// The room is that of the good units from the start, a padded last page
+// counting whole: an image that cannot fit is refused with the flash as it
+// was, one that fits exactly is written.
+TEST(Flashput, AnImageThatCannotFitIsRefusedBeforeAnyWrite)
+{
+    struct Case {
+        const char *what;
+        std::string state;
+        std::vector<std::string> args;
+        size_t image_bytes;
+        bool fits;
+    } cases[] = {
+        {"a padded last page past the end", "", {"-p", "-s", "0xf0000"}, 32 * 2048 + 1, false},
+        {"padded pages filling the end exactly", "", {"-p", "-s", "0xf0000"}, 32 * 2048 - 1, true},
+        {"a bad block takes its room", "bad=0x20000\n", {}, 1 << 20, false},
+        {"the good blocks exactly", "bad=0x20000\n", {}, 7 << 17, true},
+        {"one more page than the good blocks", "bad=0x20000\n", {}, (7 << 17) + 2048, false},
+        {"a bad block takes its whole unit", "bad=0x60000\n", {"-b", "2"}, 7 << 17, false},
+        {"a bad block in the unit of the start", "bad=0xe0000\n", {"-s", "0xc1000"}, 2048, true},
+        {"after the start, bad blocks before it do not count", "bad=0x0,0x20000\n", {"-s", "0x40000"}, 6 << 17, true},
+        {"with oob bytes", "bad=0x0\n", {"-o"}, (2048 + 64) * 64 * 7 + 2048 + 64, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        Chip chip{2048, 64, 128 << 10, 1 << 20, c.state};
+        put_chip(board, chip);
+        std::string image = pattern(c.image_bytes, 3);
+        board.write("/mnt/memory/nand.img", image);
+        std::vector<std::string> args = c.args;
+        args.push_back("-q");
+        args.push_back("/dev/mtd1");
+        args.push_back("/mnt/memory/nand.img");
+        ToolRun r = flashput(args);
+        if (!c.fits) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("Input file does not fit into device\n" + PARTIAL), std::string::npos) << r.err;
+            expect_erased(board);
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        uint64_t start = 0;
+        int align = 1;
+        for (size_t i = 0; i + 1 < args.size(); ++i) {
+            if (args[i] == "-s")
+                start = std::stoull(args[i + 1], nullptr, 0);
+            if (args[i] == "-b")
+                align = std::stoi(args[i + 1]);
+        }
+        bool padded = std::find(args.begin(), args.end(), "-p") != args.end();
+        expect_flash(board, placed(chip, image, start, align, false, padded, bad_table(board), 28, bad_list(c.state)));
+    }
+}
+
+// Writing over a partition that holds an earlier image: the programmed pages
+// fail once, their units are erased and written again, and no good block is
+// retired. After the board's own erase of the partition the same write
+// meets no failure at all.
+TEST(Flashput, ASecondRunOverAWrittenPartitionRetiresNoBlock)
+{
+    TestBoard board;
+    Chip chip{2048, 64, 128 << 10, 1 << 20, ""};
+    put_chip(board, chip);
+    const std::string first = pattern(3 << 17, 1), second = pattern((2 << 17) + 4096, 2);
+    board.write("/mnt/memory/nand.img", first);
+    ASSERT_EQ(flashput({"-q", "/dev/mtd1", "/mnt/memory/nand.img"}).status, 0);
+    board.write("/mnt/memory/nand.img", second);
+    ToolRun r = flashput({"-q", "/dev/mtd1", "/mnt/memory/nand.img"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000000000-0x00001ffff\n"
+                     "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000020000-0x00003ffff\n"
+                     "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000040000-0x00005ffff\n");
+    EXPECT_TRUE(bad_table(board).empty()) << board.read("/board/mtd1");
+    // The third unit holds the second image's last two pages, then erased
+    // pages: it was erased before them.
+    expect_flash(board, placed(chip, second, 0, 1, false, false, {}, 28, {}));
+
+    NandEraseResult erased;
+    ASSERT_EQ(board_nand_erase(1, &erased), 0);
+    EXPECT_EQ(erased.erased, 8u);
+    r = flashput({"-q", "/dev/mtd1", "/mnt/memory/nand.img"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    expect_flash(board, placed(chip, second, 0, 1, false, false, {}, 28, {}));
 }

@@ -5,6 +5,7 @@
 #include "mmc_write.h"
 #include "sdl_events.h"
 #include "settings.h"
+#include "special_files.h"
 #include "sound_screen.h"
 #include "test_board.h"
 #include "update.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,6 +32,7 @@ namespace {
 
 constexpr long MIB = 1 << 20;
 constexpr long CARD_SIZE = 180 * MIB;  // room for every region, 8 MiB for the last
+long card_size = CARD_SIZE;            // the card of the next prepare
 const char *const RES = "/usr/local/apps/update/resource/";
 const char *const LCD_FLUSH = "/proc/jz/lcd_flush";
 
@@ -69,10 +72,12 @@ void launcher_language(const TestBoard &board, const char *theme)
 std::map<long, std::string> card_before()
 {
     std::map<long, std::string> marks;
-    for (long at : {0L, 4 * MIB, 12 * MIB, 112 * MIB, 172 * MIB, CARD_SIZE}) {
+    for (long at : {0L, 4 * MIB, 12 * MIB, 112 * MIB, 172 * MIB, card_size}) {
+        if (at > card_size)
+            continue;
         if (at > 0)
             marks[at - 8192] = std::string(8192, '\x5a');
-        if (at < CARD_SIZE)
+        if (at < card_size)
             marks[at] = std::string(MIB, '\xa5');
     }
     return marks;
@@ -110,10 +115,10 @@ void prepare(const TestBoard &board, const Images &images = BOUNDARIES, const ch
     put_picture(board, "11.png", 60, 22, SEL);
     put_picture(board, "bardot.png", 8, 8, DOT);
     launcher_language(board, theme);
-    board.write("/board/mmcblk0", "size=" + std::to_string(CARD_SIZE) + "\n" + card_state);
+    board.write("/board/mmcblk0", "size=" + std::to_string(card_size) + "\n" + card_state);
     board.write("/dev/mmcblk0", "");
     int fd = open(board.path("/dev/mmcblk0").c_str(), O_WRONLY);
-    ASSERT_EQ(ftruncate(fd, CARD_SIZE), 0);
+    ASSERT_EQ(ftruncate(fd, card_size), 0);
     for (const auto &m : card_before())
         ASSERT_EQ(pwrite(fd, m.second.data(), m.second.size(), m.first), ssize_t(m.second.size()));
     close(fd);
@@ -134,10 +139,10 @@ void expect_card(const TestBoard &board, const Images &images, const std::vector
             layers.push_back({mmc_images[i].offset, image_content(i, images.sizes[i]).substr(0, size_t(landed[i]))});
     int fd = open(board.path("/dev/mmcblk0").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(lseek(fd, 0, SEEK_END), CARD_SIZE);
+    EXPECT_EQ(lseek(fd, 0, SEEK_END), card_size);
     constexpr long PIECE = 4 * MIB;
     std::string got(size_t(PIECE), '\0');
-    for (long at = 0; at < CARD_SIZE; at += PIECE) {
+    for (long at = 0; at < card_size; at += PIECE) {
         std::string expected(size_t(PIECE), '\0');
         for (const auto &l : layers) {
             long from = std::max(at, l.first), to = std::min(at + PIECE, l.first + long(l.second.size()));
@@ -182,11 +187,33 @@ void record_pause(Uint32 ms)
         on_pause(ms);
 }
 
+// A quit that comes from no key: the window's close button (SDL_QUIT), or
+// a signal that SDL turns into one.
+enum Quit { QUIT_EVENT = -1, QUIT_SIGTERM = -2, QUIT_SIGINT = -3 };
+
+void send(int input)
+{
+    if (input >= 0) {
+        press(SDLKey(input));
+    } else if (input == QUIT_EVENT) {
+        SDL_Event e = {};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    } else {
+        raise(input == QUIT_SIGTERM ? SIGTERM : SIGINT);
+    }
+}
+
+const char *quit_name(int q) { return q == QUIT_EVENT ? "close button" : q == QUIT_SIGTERM ? "SIGTERM" : "SIGINT"; }
+
+// The count screen: recorded, looked at, then left by a quit as a shutdown
+// would.
 void record_end()
 {
     record_pause(0);
     if (at_end)
         at_end();
+    send(QUIT_EVENT);
 }
 
 struct UpdaterRun {
@@ -194,14 +221,20 @@ struct UpdaterRun {
     std::string out;
 };
 
-UpdaterRun run_updater(const std::vector<SDLKey> &keys)
+// Runs the program with these keys (or quits) queued; `observe_end`: the
+// count screen is recorded and then quit.
+UpdaterRun run_inputs(const std::vector<int> &inputs, bool observe_end = true)
 {
     frames.clear();
     updater_sleep = record_pause;
-    updater_at_end = record_end;
+    updater_at_end = observe_end ? record_end : nullptr;
+    // SDL turns these into SDL_QUIT only where they are not ignored (a
+    // shell leaves SIGINT ignored in its background jobs).
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-    for (SDLKey k : keys)
-        press(k);
+    for (int k : inputs)
+        send(k);
     UpdaterRun r{};
     r.out = captured_stdout([&] { r.status = updater_main(); });
     // What the launcher's settings check prints comes first.
@@ -215,6 +248,8 @@ UpdaterRun run_updater(const std::vector<SDLKey> &keys)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u) << "the program ends SDL";
     return r;
 }
+
+UpdaterRun run_updater(const std::vector<SDLKey> &keys) { return run_inputs(std::vector<int>(keys.begin(), keys.end())); }
 
 std::vector<Uint32> pauses()
 {
@@ -310,13 +345,15 @@ int centred(TTF_Font *font, const char *text, int plus) { return (480 - text_wid
 struct Language {
     const char *theme;
     const char *incomplete, *quit, *power, *confirm1, *confirm2, *writing, *result5, *result4, *reset;
+    const char *too_large, *card_too_small;
 };
 const Language ENGLISH = {"zova_en", "Check the Update File...", "Press A to quit.", "The power's not enough",
                           "Press OK to continue,", "CANCEL to come back..", "Updating.Don't Power off!",
-                          "Updated 5 files!", "Updated 4 files!", "Please Press RESET!"};
+                          "Updated 5 files!", "Updated 4 files!", "Please Press RESET!",
+                          "is larger than its place", "does not fit on the card"};
 const Language RUSSIAN = {"zova_rus", "Проверка...............", "Нажмите A для выход.", "Недостаточно питания",
                           "Нажмите OK", "CANCEL для выхода", "       Не выключайте!", "Обновлено 5 Файлы!",
-                          "Обновлено 4 Файлы!", "Нажмите RESET"};
+                          "Обновлено 4 Файлы!", "Нажмите RESET", "больше своего места", "не помещается на карте"};
 
 const std::string UPDATE_LINES = "/n---- erase uboot ---\n/n---- write uboot ---\n"
                                  "/n---- erase kernel ---\n/n---- write kernel ---\n"
@@ -454,10 +491,11 @@ TEST(Updater, TheImagesLandAtTheirOffsetsAndNothingElseChanges)
     EXPECT_EQ(r.out, "4050\n" + UPDATE_LINES);
     EXPECT_EQ(queued_at_end, 6u);
     expect_card(board, BOUNDARIES, {1000, 3 * MIB + 17, 2 * MIB, 2 * MIB + 1, 4 * MIB});
-    // Whole images in one write up to 2 MiB, 2 MiB pieces above, ending with
-    // a short piece (of 0 bytes after an exact multiple); the card opened
-    // and synced once per image, before the count screen.
-    EXPECT_EQ(log_at_end, "OPEN\nWRITE 0 1000 -> 1000\nFSYNC\n"
+    // The card opened once to measure it before any write; whole images in
+    // one write up to 2 MiB, 2 MiB pieces above, ending with a short piece
+    // (of 0 bytes after an exact multiple); the card opened and synced once
+    // per image, before the count screen.
+    EXPECT_EQ(log_at_end, "OPEN\nOPEN\nWRITE 0 1000 -> 1000\nFSYNC\n"
                           "OPEN\nWRITE 4194304 2097152 -> 2097152\nWRITE 6291456 1048593 -> 1048593\nFSYNC\n"
                           "OPEN\nWRITE 12582912 2097152 -> 2097152\nFSYNC\n"
                           "OPEN\nWRITE 117440512 2097152 -> 2097152\nWRITE 119537664 1 -> 1\nFSYNC\n"
@@ -468,7 +506,8 @@ TEST(Updater, TheImagesLandAtTheirOffsetsAndNothingElseChanges)
 
     // The writing screen, the dots in their groups with their pauses, the
     // count screen.
-    EXPECT_EQ(pauses(), (std::vector<Uint32>{3000, 600, 600, 1000, 600, 600, 1000, 600, 0}));
+    // The count screen, then the second of the exit after the quit.
+    EXPECT_EQ(pauses(), (std::vector<Uint32>{3000, 600, 600, 1000, 600, 600, 1000, 600, 0, 1000}));
     const int dots[] = {209, 219, 229, 239, 249, 259, 269, 279, 289, 299};
     const int drawn_at_pause[] = {0, 0, 1, 2, 4, 5, 6, 8};  // the last dot drawn when each pause starts
     for (int p = 1; p <= 7; ++p)
@@ -477,6 +516,7 @@ TEST(Updater, TheImagesLandAtTheirOffsetsAndNothingElseChanges)
     EXPECT_EQ(frames[0].at(186, 131), colour(BAR));
     EXPECT_EQ(frames[0].at(184, 131), blended(DIALOG3, colour(BACK)));
     EXPECT_EQ(lcd_at_end, "1") << "the count screen keeps the LCD setting";
+    EXPECT_EQ(board.read(LCD_FLUSH), "0") << "a quit ends the program as its exit does";
 }
 
 TEST(Updater, TextsInEnglishAndRussian)
@@ -513,6 +553,15 @@ TEST(Updater, TextsInEnglishAndRussian)
         EXPECT_TRUE(shows_text(frames[0], font, "OK", 191, 132));
         EXPECT_TRUE(shows_text(frames[0], font, "CANCEL", 267, 132));
 
+        prepare(board, {{10, 8 * MIB + 1, 10, 10, 10}}, c.theme);
+        run_updater({SDLK_LCTRL});
+        EXPECT_TRUE(shows_text(frames[0], font, "uImage", centred(font, "uImage", 0), 78));
+        EXPECT_TRUE(shows_text(frames[0], font, t.too_large, centred(font, t.too_large, 0), 98));
+        EXPECT_TRUE(shows_text(frames[0], font, t.quit, centred(font, t.quit, 0), 118));
+        prepare(board, {{10, 10, 10, 10, 8 * MIB + 1}}, c.theme);
+        run_updater({SDLK_LCTRL});
+        EXPECT_TRUE(shows_text(frames[0], font, t.card_too_small, centred(font, t.card_too_small, 0), 98));
+
         prepare(board, {{10, 10, 10, 10, 10}}, c.theme);
         run_updater({SDLK_LCTRL});
         EXPECT_TRUE(shows_text(frames.front(), font, t.writing, 162, 93));
@@ -523,7 +572,7 @@ TEST(Updater, TextsInEnglishAndRussian)
     }
 }
 
-TEST(Updater, FailedAndOversizedImagesAreReportedAndNotCounted)
+TEST(Updater, AFailedWriteIsReportedAndNotCounted)
 {
     struct Case {
         const char *what;
@@ -538,20 +587,6 @@ TEST(Updater, FailedAndOversizedImagesAreReportedAndNotCounted)
          "failat=" + std::to_string(4 * MIB + 2 * MIB + 100) + "\n",
          {1000, 2 * MIB, 2 * MIB, 2 * MIB + 1, 4 * MIB},
          "/n---- erase kernel ---\nwrite /mnt/memory/uImage error\n/n---- write kernel ---\n",
-         ENGLISH},
-        {"a kernel larger than its room",
-         {{1000, 8 * MIB + 1, 10, 10, 10}},
-         "",
-         {1000, 0, 10, 10, 10},
-         "/n---- erase kernel ---\n/mnt/memory/uImage is 8388609 bytes, more than the 8388608 bytes of its room on "
-         "the card\n/n---- write kernel ---\n",
-         ENGLISH},
-        {"a configuration image past the card's end",
-         {{1000, 10, 10, 10, 8 * MIB + 1}},
-         "",
-         {1000, 10, 10, 10, 0},
-         "/n---- erase cfgfs ---\n/mnt/memory/configfs.ext3 is 8388609 bytes, more than the 8388608 bytes of its "
-         "room on the card\n/n---- write cfgfs ---\n",
          ENGLISH},
         {"images filling their rooms exactly",
          {{4 * MIB, 8 * MIB, 10, 10, 8 * MIB}},
@@ -574,6 +609,126 @@ TEST(Updater, FailedAndOversizedImagesAreReportedAndNotCounted)
         EXPECT_TRUE(shows_text(frames.back(), font, result, centred(font, result, 2), 93));
         TTF_CloseFont(font);
         TTF_Quit();
+    }
+}
+
+// Every image is measured against its region and the card's end before the
+// first write: one that does not fit leaves the whole card as it was, with a
+// screen naming it and why, left as the incomplete set's screen is.
+TEST(Updater, AnImageThatDoesNotFitWritesNothingAndSaysWhich)
+{
+    struct Case {
+        const char *what;
+        Images images;
+        long card;
+        const char *name, *why, *printed;
+    } cases[] = {
+        {"a kernel larger than its region", {{1000, 8 * MIB + 1, 10, 10, 10}}, CARD_SIZE, "uImage",
+         ENGLISH.too_large,
+         "/mnt/memory/uImage is 8388609 bytes, more than the 8388608 bytes of its room on the card\n"},
+        {"a configuration image past the card's end", {{1000, 10, 10, 10, 8 * MIB + 1}}, CARD_SIZE,
+         "configfs.ext3", ENGLISH.card_too_small,
+         "/mnt/memory/configfs.ext3 is 8388609 bytes, more than the 8388608 bytes of its room on the card\n"},
+        {"a card that ends before the configuration region", {{1000, 10, 10, 10, 10}}, 148 * MIB,
+         "configfs.ext3", ENGLISH.card_too_small,
+         "/mnt/memory/configfs.ext3 is 10 bytes, more than the 0 bytes of its room on the card\n"},
+        {"the first of two that do not fit", {{4 * MIB + 1, 10, 10, 10, 8 * MIB + 1}}, CARD_SIZE,
+         "mbr-uboot-msc.bin", ENGLISH.too_large,
+         "/mnt/memory/mbr-uboot-msc.bin is 4194305 bytes, more than the 4194304 bytes of its room on the card\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        card_size = c.card;
+        prepare(board, c.images);
+        UpdaterRun r = run_updater({SDLK_RIGHT, SDLK_RETURN, SDLK_LCTRL, SDLK_LCTRL});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.printed) << "no battery reading, no image written";
+        EXPECT_EQ(pauses(), (std::vector<Uint32>{3000, 1000}));
+        EXPECT_FALSE(wrote_anything(board));
+        EXPECT_EQ(board.read("/board/commands.log"), "") << "the card's switch is not even touched";
+        expect_card(board, c.images, {0, 0, 0, 0, 0});
+        TTF_Font *font = test_font(board);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_TRUE(shows_text(frames[0], font, c.name, centred(font, c.name, 0), 78));
+        EXPECT_TRUE(shows_text(frames[0], font, c.why, centred(font, c.why, 0), 98));
+        TTF_CloseFont(font);
+        TTF_Quit();
+        EXPECT_EQ(SDL_PollEvent(nullptr), 0) << "A left, the keys before it were read";
+        card_size = CARD_SIZE;
+    }
+}
+
+// Before writing starts, a quit that comes from no key (a shutdown's
+// signal, the close button) leaves every screen as its leave key does.
+TEST(Updater, AQuitBeforeWritingLeavesAsTheLeaveKeyDoes)
+{
+    ReadDeadline deadline(60);  // a program that waits for ever fails
+    struct Screen {
+        const char *what;
+        Images images;
+        const char *battery;
+        std::vector<int> before;  // keys before the quit
+        std::vector<int> after;   // queued behind it
+        const char *out;
+        std::vector<Uint32> pauses;
+    } screens[] = {
+        {"incomplete set", {{10, -1, 10, 10, 10}}, "950\n", {}, {}, "", {3000, 1000}},
+        {"an image too large", {{10, 8 * MIB + 1, 10, 10, 10}}, "950\n", {}, {},
+         "/mnt/memory/uImage is 8388609 bytes, more than the 8388608 bytes of its room on the card\n", {3000, 1000}},
+        {"battery low", {{10, 10, 10, 10, 10}}, "800\n", {SDLK_RIGHT}, {}, "3450\n", {1000}},
+        {"confirmation", {{10, 10, 10, 10, 10}}, "950\n", {SDLK_RIGHT, SDLK_LEFT}, {SDLK_LCTRL}, "4050\n", {1000}},
+        {"confirmation on CANCEL", {{10, 10, 10, 10, 10}}, "950\n", {SDLK_RIGHT}, {}, "4050\n", {1000}},
+        {"queued behind the confirming key", {{10, 10, 10, 10, 10}}, "950\n", {SDLK_LCTRL}, {}, "4050\n", {1000}},
+    };
+    for (const Screen &screen : screens) {
+        for (int quit : {QUIT_EVENT, QUIT_SIGTERM, QUIT_SIGINT}) {
+            SCOPED_TRACE(std::string(screen.what) + ", " + quit_name(quit));
+            TestBoard board;
+            prepare(board, screen.images);
+            board.write("/proc/jz/battery", screen.battery);
+            std::vector<int> inputs = screen.before;
+            inputs.push_back(quit);
+            inputs.insert(inputs.end(), screen.after.begin(), screen.after.end());
+            UpdaterRun r = run_inputs(inputs);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.out, screen.out);
+            EXPECT_EQ(pauses(), screen.pauses);
+            EXPECT_FALSE(wrote_anything(board));
+            EXPECT_EQ(board.read(LCD_FLUSH), "0");
+        }
+    }
+}
+
+// A quit while writing waits: every image lands, the count screen comes, and
+// then the program ends as its exit does, the keys pressed meanwhile unread.
+TEST(Updater, AQuitWhileWritingWaitsForTheSequenceThenEndsTheProgram)
+{
+    ReadDeadline deadline(60);  // a program that waits for ever fails
+    struct Case {
+        int quit;
+        Uint32 at_pause;  // sent during the first pause of this length
+    } cases[] = {{QUIT_SIGTERM, 3000}, {QUIT_EVENT, 1000}, {QUIT_SIGINT, 600}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(quit_name(c.quit));
+        TestBoard board;
+        Images images = {{1000, 10, 3 * MIB, 10, 10}};
+        prepare(board, images);
+        bool sent = false;
+        on_pause = [&](Uint32 ms) {
+            if (ms == c.at_pause && !sent) {
+                sent = true;
+                for (int input : {int(SDLK_LALT), c.quit, int(SDLK_LCTRL)})
+                    send(input);
+            }
+        };
+        UpdaterRun r = run_inputs({SDLK_LCTRL}, false);
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "4050\n" + UPDATE_LINES);
+        expect_card(board, images, {1000, 10, 3 * MIB, 10, 10});
+        EXPECT_EQ(pauses(), (std::vector<Uint32>{3000, 600, 600, 1000, 600, 600, 1000, 600, 1000}));
+        EXPECT_EQ(board.read(LCD_FLUSH), "0");
     }
 }
 
