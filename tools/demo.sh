@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what the demo needs when it is missing, builds the suite (without
-# its tests, in build/demo) and opens the board's home on its board, laid out
-# when missing: from there every program starts. With a program, that
-# program alone:
+# Installs what the demo needs when it is missing, builds the suite (in
+# build/host, without its tests: tools/test.sh turns them on again) and
+# opens the board's home on its board, laid out when missing: from there
+# every program starts. With a program, that program alone:
 #
 #   tools/demo.sh [--fresh] [PROGRAM [ARGS...]]
 #
-# The board (build/demo/vboard, or VX31_BOARD) is kept as it is, with its
+# The board (build/host/vboard, or VX31_BOARD) is kept as it is, with its
 # recordings, settings and stations; --fresh lays it out afresh first, which
 # make-board does only over a board that it laid out itself.
 set -euo pipefail
@@ -19,7 +19,7 @@ fi
 bash tools/deps.sh demo
 cmake --preset demo
 cmake --build --preset demo -j "$(nproc)"
-export VX31_BUILD=$PWD/build/demo
+export VX31_BUILD=$PWD/build/host
 export VX31_BOARD=${VX31_BOARD:-$VX31_BUILD/vboard}
 [ "$fresh" -eq 0 ] || board/make-board "$VX31_BOARD" --build "$VX31_BUILD"
 exec board/run "$@"

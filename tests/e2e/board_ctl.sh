@@ -4,7 +4,8 @@
 # the function keys, the radio's host sound (null output) and the display
 # rule.
 #
-#   board_ctl.sh BUILD_DIR events      bad events and arguments, the battery's readings
+#   board_ctl.sh BUILD_DIR events      bad events and arguments, the battery's readings;
+#                                      board/fb-png finds the build's board by itself
 #   board_ctl.sh BUILD_DIR headphones  tunova ignores the socket; fm_radio mutes codec,
 #                                      amplifier and its sound, and comes back
 #   board_ctl.sh BUILD_DIR usb         the cable in starts usbwatch's connect script,
@@ -154,6 +155,12 @@ events() {
   status=0
   out=$(ctl reset 2>&1) || status=$?
   [ "$status" -eq 1 ] && [[ $out == *"no program is running"* ]] || e2e_fail "reset without a program: $status $out"
+  # The framebuffer's picture of the build's own board, named by nothing.
+  mkdir -p "$E2E_OUT/otherbuild"
+  ln -sfn "$E2E_BOARD" "$E2E_OUT/otherbuild/vboard"
+  (unset VX31_BOARD; VX31_BUILD=$E2E_OUT/otherbuild "$E2E_SRC/board/fb-png" "$E2E_OUT/fb0.png") \
+    || e2e_fail "board/fb-png without a board named"
+  [ "$(identify -format %wx%h "$E2E_OUT/fb0.png")" = 480x272 ] || e2e_fail "fb-png made no 480x272 picture"
   if [ ! -e "$E2E_SRC/board/nand-erase" ]; then
     status=0
     out=$(ctl nand-erase mtd0 2>&1) || status=$?
