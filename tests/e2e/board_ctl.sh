@@ -331,6 +331,10 @@ keys() {
   local home_pid
   home_pid=$(cat "$E2E_BOARD/board/home.pid")
   running "$home_pid" || e2e_fail "home.pid names no running home"
+  # One session a board.
+  local status=0
+  VX31_BOARD=$E2E_BOARD VX31_BUILD=$FAKE_BUILD "$E2E_SRC/board/run" > "$E2E_OUT/second.log" 2>&1 || status=$?
+  [ "$status" -eq 2 ] && grep -q 'already runs' "$E2E_OUT/second.log" || e2e_fail "a second session: status $status"
   # The keys reach board/ctl while a program has the window.
   xdotool key F1
   e2e_poll 5 eval '[ "$(hw /proc/jz/hp_vx31)" = 0 ]' || e2e_fail "F1 did not pull the headphones"
