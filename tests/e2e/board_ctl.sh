@@ -184,8 +184,12 @@ headphones() {
   [ "$(hw /proc/jz/amp)" = "$amp" ] && [ "$(mixer_volume)" = "$volume" ] \
     || e2e_fail "tunova changed amplifier or mixer for the headphones: amp $(hw /proc/jz/amp), volume $(mixer_volume)"
   [ -n "$(e2e_engines)" ] || e2e_fail "the music stopped with the headphones"
-  e2e_key Alt_L
-  e2e_expect_clean_exit tunova
+  # A program started alone journals nothing.
+  [ ! -e "$E2E_BOARD/board/pagecache" ] || e2e_fail "a plain run journals its saves"
+  # RESET: the player killed at once, its engine with it.
+  ctl reset
+  e2e_wait_exit 5 || true
+  e2e_wait_no_engine 5
   ctl headphones in
 
   # fm_radio plays a station (found by a search first) through the host's

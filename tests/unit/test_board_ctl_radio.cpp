@@ -160,6 +160,8 @@ TEST_F(RadioSound, TheSoundDiesWithTheProgramThatPlaysIt)
         usleep(10000);
     }
     EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
+    if (!stat.empty())
+        kill(sound, SIGKILL);  // not left playing when the check fails
     close(ready[0]);
     close(ready[1]);
 }
