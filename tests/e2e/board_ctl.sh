@@ -365,6 +365,17 @@ keys() {
   end_session
   e2e_poll 2 eval '! running "$keys_pid"' || e2e_fail "the key helper outlived the session"
   grep -q 'F12  power cut' "$E2E_OUT/session.log" || e2e_fail "the session printed no key legend"
+
+  # A session ended from outside takes the home's program along.
+  rm -f "$E2E_BOARD/board/fakehome.quit" "$E2E_BOARD/board/fakehome.log"
+  fake_session calc
+  wait_program_window calc
+  pid=$(program_pid)
+  kill -TERM "$SESSION_PID"
+  wait "$SESSION_PID" 2> /dev/null || true
+  SESSION_PID=''
+  e2e_poll 5 eval '! running "$pid"' || e2e_fail "calc outlived its session"
+  [ ! -e "$E2E_BOARD/board/home.pid" ] || e2e_fail "home.pid outlived the session"
 }
 
 display() {
