@@ -16,7 +16,8 @@
 #                                      none, and the home starts again
 #   board_ctl.sh BUILD_DIR keys        function keys reach board/ctl; the session ends
 #                                      with the home
-#   board_ctl.sh BUILD_DIR display     a display without a server: status 1, SDL's error
+#   board_ctl.sh BUILD_DIR display     a display without a server, or one that goes:
+#                                      status 1, SDL's or Xlib's error, never the terminal
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 scenario=${2:?usage: board_ctl.sh BUILD_DIR SCENARIO}
@@ -391,6 +392,19 @@ display() {
     grep -q 'SDL: No available video device' "$E2E_OUT/$prog.err" || e2e_fail "$prog: no SDL error: $(cat "$E2E_OUT/$prog.err")"
     ! grep -q $'\e' "$E2E_OUT/$prog.out" || e2e_fail "$prog drew into the terminal"
   done
+  # A server that goes away under a running program: status 1, no terminal.
+  e2e_xvfb
+  e2e_start calc
+  e2e_wait_window
+  kill "$E2E_XVFB_PID"
+  wait "$E2E_XVFB_PID" 2> /dev/null || true
+  E2E_XVFB_PID=''
+  status=0
+  e2e_wait_exit 10 || status=$?
+  [ "$status" -eq 1 ] || e2e_fail "calc after its X server went: status $status"
+  ! grep -q $'\e' "$E2E_OUT/calc.log" || e2e_fail "calc drew into the terminal after its X server went"
+  status=0
+  unset DISPLAY
   # Without a display: the dummy driver, a program that runs.
   DISPLAY= VX31_BOARD=$E2E_BOARD VX31_BUILD=$E2E_BUILD timeout 2 "$E2E_SRC/board/run" calc \
     > "$E2E_OUT/calc-dummy.out" 2>&1 || status=$?
