@@ -176,9 +176,14 @@ headphones() {
   e2e_start tunova "/mnt/sd/music/Evening Bells.ogg"
   e2e_wait_window
   e2e_poll 10 eval '[ -n "$(e2e_engines)" ]' || e2e_fail "tunova started no engine"
-  e2e_key Up
-  e2e_poll 5 grep -q 'WRITE_VOLUME' "$E2E_BOARD/board/mixer.log" || e2e_fail "the volume key did not reach the mixer"
+  # The volume it starts with reaches the mixer, then a key's step does.
+  e2e_poll 5 grep -sq 'WRITE_VOLUME' "$E2E_BOARD/board/mixer.log" || e2e_fail "tunova set no volume"
+  sleep 0.5
   local amp volume
+  volume=$(mixer_volume)
+  e2e_key Up
+  e2e_poll 5 eval '[ "$(mixer_volume)" != "$volume" ]' || e2e_fail "the volume key did not reach the mixer"
+  sleep 0.5
   amp=$(hw /proc/jz/amp) volume=$(mixer_volume)
   ctl headphones out
   sleep 1
