@@ -9,7 +9,7 @@
 # their tests and end-to-end runs under qemu-mipsel.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh || exit 1
+bash tools/deps.sh test || exit 1
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-15}
 passed=0 failed=0
