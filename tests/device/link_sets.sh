@@ -2,13 +2,16 @@
 # Every deliverable of a build records exactly the shared libraries that its
 # line of the deliverables lists, besides its language runtime: the C++
 # programs and the library may also need libstdc++, libgcc_s, libm and libc;
-# the three tools of the C library alone need libc (and, on the board, the
-# dynamic loader that the statically linked C++ runtime of the board's side
-# asks for) and nothing else.
+# the three tools of the C library alone need libc and nothing else. With
+# --board-side (a build whose programs link the board's side of the kernel
+# controls, which is C++ and linked into those tools statically) they may
+# also need the rest of the C library that it asks for: libm and the loader.
 #
-#   link_sets.sh READELF FILE...     each FILE a deliverable of the build
+#   link_sets.sh [--board-side] READELF FILE...   each FILE a deliverable
 set -euo pipefail
-readelf=${1:?usage: link_sets.sh READELF FILE...}
+board_side=0
+if [ "${1:-}" = --board-side ]; then board_side=1; shift; fi
+readelf=${1:?usage: link_sets.sh [--board-side] READELF FILE...}
 shift
 
 # Deliverable, then the libraries of its line. tunova's line also names
@@ -52,10 +55,10 @@ for file in "$@"; do
     echo "FAIL: $name has no line in this test"; failed=1; continue
   fi
   needed=$("$readelf" -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-  allowed=(libc.so ld-linux ld.so)
+  allowed=(libc.so)
   wanted=()
   if [ "$line" = " c-only" ]; then
-    :
+    [ "$board_side" -eq 0 ] || allowed+=(libm.so ld-linux ld.so)
   else
     allowed+=(libstdc++.so libgcc_s.so libm.so)
     for lib in $line; do wanted+=("$(soname_of "$lib")"); done

@@ -18,8 +18,12 @@ if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT VX31_THREADED_TESTS_ONLY)
   foreach(p ${device_programs})
     list(APPEND deliverable_files $<TARGET_FILE:${p}>)
   endforeach()
+  set(board_side_flag --board-side)
+  if(VX31_DEVICE)
+    set(board_side_flag "")
+  endif()
   add_test(NAME Deliverables.EachRecordsTheLibrariesOfItsLine
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/device/link_sets.sh ${CMAKE_READELF} ${deliverable_files})
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/device/link_sets.sh ${board_side_flag} ${CMAKE_READELF} ${deliverable_files})
 endif()
 
 # The device image: the device build installed into a DESTDIR, checked against
