@@ -1,5 +1,7 @@
 #include "special_files.h"
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -61,4 +63,40 @@ SpecialFile::~SpecialFile()
     fs::remove_all(planted_, ignored);
     if (!fifo_.empty())
         fs::remove(fifo_, ignored);
+}
+
+namespace {
+
+constexpr const char DEADLINE_MESSAGE[] = "A wait that must end did not end in time\n";
+
+void deadline_passed(int)
+{
+    ssize_t ignored = write(2, DEADLINE_MESSAGE, sizeof DEADLINE_MESSAGE - 1);
+    (void)ignored;
+    _exit(124);
+}
+
+}  // namespace
+
+ReadDeadline::ReadDeadline(unsigned seconds)
+{
+    const int signal_number = SIGRTMIN + 3;
+    struct sigaction action = {};
+    action.sa_handler = deadline_passed;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+    struct sigevent event = {};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = signal_number;
+    if (timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0)
+        return;
+    struct itimerspec when = {};
+    when.it_value.tv_sec = time_t(seconds);
+    armed_ = timer_settime(timer_, 0, &when, nullptr) == 0;
+}
+
+ReadDeadline::~ReadDeadline()
+{
+    if (armed_)
+        timer_delete(timer_);
 }

@@ -5,12 +5,9 @@
 
 #include "test_board.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
+#include <ctime>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 enum class Special {
@@ -44,35 +41,17 @@ private:
 
 // A read that blocks ends the test process after `seconds`, so that a
 // reader caught by a planted file (or a program that waits for ever) fails
-// instead of hanging. A watchdog thread rather than SIGALRM: SDL_Init leaves
-// SIGALRM ignored.
+// instead of hanging. A POSIX timer with a real-time signal of its own:
+// SDL_Init leaves SIGALRM ignored, and a watchdog thread would make every
+// fork under qemu-user fail.
 class ReadDeadline {
 public:
-    explicit ReadDeadline(unsigned seconds = 20)
-        : watchdog_([this, seconds] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!ended_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-                  fprintf(stderr, "A wait that must end did not end within %u seconds\n", seconds);
-                  _exit(124);
-              }
-          })
-    {
-    }
-    ~ReadDeadline()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        ended_.notify_all();
-        watchdog_.join();
-    }
+    explicit ReadDeadline(unsigned seconds = 20);
+    ~ReadDeadline();
     ReadDeadline(const ReadDeadline &) = delete;
     ReadDeadline &operator=(const ReadDeadline &) = delete;
 
 private:
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    std::thread watchdog_;
+    timer_t timer_{};
+    bool armed_ = false;
 };
