@@ -511,18 +511,18 @@ TEST(Recorder, AFullMediumEndsTheRecordingWithAHeaderForWhatWasWritten)
         SCOPED_TRACE(c.room);
         TestBoard board;
         prepare(board);
-        std::thread keys;
         ProgramRun run = run_recorder_in_child(board, [&] {
             // Set once the page is up: the framebuffer's memory is a file of
-            // the board too.
+            // the board too. The child ends with the program, the thread
+            // with it: detached, it is no leak.
             signal(SIGXFSZ, SIG_IGN);
-            keys = std::thread([&] {
+            std::thread([&] {
                 for (int i = 0; i < 2000 && board.read("/board/alt.log").empty(); ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 struct rlimit limit = {c.room, c.room};
                 setrlimit(RLIMIT_FSIZE, &limit);
                 press(SDLK_LCTRL);
-            });
+            }).detach();
         });
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, c.err);
