@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -48,8 +49,84 @@ constexpr useconds_t READER_NAP_US = 10;
 // this often.
 constexpr int READER_PAUSED_POLL_MS = 1000;
 
+// While the last line read was an exit notice the reader also looks this
+// often whether the engine has ended (something it started may keep its
+// output open).
+constexpr int NOTICE_POLL_MS = 20;
+
 // Main thread only.
 pid_t engine_pid = -1;
+// The engine the reader watches: set before the reader starts.
+pid_t reader_engine_pid = -1;
+
+// The requests of this connection and how far the engine has read the FIFO.
+// An answer counts only when a request of its kind was sent and the engine
+// has taken it from the FIFO: whatever the engine printed before (a track's
+// tags, say) is not an answer. mpSendCmd (main and timer thread, serialised)
+// writes these; the reader reads them, in the opposite order.
+enum RequestKind { REQUEST_LENGTH, REQUEST_POSITION, REQUEST_KINDS };
+const char *const request_lines[REQUEST_KINDS] = {"get_time_length", "get_time_pos"};
+const char *const answer_prefixes[REQUEST_KINDS] = {"ANS_LENGTH", "ANS_TIME_POSITION"};
+std::atomic<long> fifo_written{0};  // bytes written to the FIFO
+std::atomic<long> request_end[REQUEST_KINDS];   // FIFO offset after the last request of a kind
+std::atomic<long> requests_sent[REQUEST_KINDS];
+
+}  // namespace
+
+void mp_reset_requests()
+{
+    fifo_written = 0;
+    for (int k = 0; k < REQUEST_KINDS; ++k) {
+        request_end[k] = 0;
+        requests_sent[k] = 0;
+    }
+}
+
+namespace {
+
+// Notes the requests among the lines of a command written whole at FIFO
+// offset `base`.
+void note_requests(const char *cmd, long base, long written)
+{
+    int sent[REQUEST_KINDS] = {};
+    for (const char *line = cmd; *line;) {
+        const char *end = strchr(line, '\n');
+        size_t len = end ? size_t(end - line) : strlen(line);
+        for (int k = 0; k < REQUEST_KINDS; ++k) {
+            if (len == strlen(request_lines[k]) && strncmp(line, request_lines[k], len) == 0) {
+                request_end[k] = base + long(line - cmd + len);
+                ++sent[k];
+            }
+        }
+        line += end ? len + 1 : len;
+    }
+    fifo_written = base + written;
+    for (int k = 0; k < REQUEST_KINDS; ++k)
+        requests_sent[k] += sent[k];
+}
+
+// The kind of answer `line` is, or -1.
+int answer_kind(const char *line)
+{
+    for (int k = 0; k < REQUEST_KINDS; ++k)
+        if (output_has_prefix(answer_prefixes[k], line))
+            return k;
+    return -1;
+}
+
+// True when a request of `kind` beyond the `answered` ones has been taken by
+// the engine from the FIFO (`fifo_fd`, its write side).
+bool request_taken(int fifo_fd, int kind, long answered)
+{
+    if (fifo_fd < 0 || requests_sent[kind] <= answered)
+        return false;
+    long end = request_end[kind];
+    long written = fifo_written;
+    int unread = 0;
+    if (ioctl(fifo_fd, FIONREAD, &unread) != 0)
+        return false;
+    return written - unread >= end;
+}
 pthread_t reader;
 bool reader_started = false;
 
@@ -170,13 +247,15 @@ struct EngineOutput {
     size_t len = 0;
 
     // 1 bytes ready, 0 the engine closed its output, -1 nothing yet (woken,
-    // or interrupted).
-    int fill()
+    // interrupted, or `timeout_ms` passed).
+    int fill(int timeout_ms)
     {
         if (pos < len)
             return 1;
         pollfd p[2] = {{fd, POLLIN, 0}, {reader_wake_pipe[0], POLLIN, 0}};
-        int r = poll(p, 2, -1);
+        int r = poll(p, 2, timeout_ms);
+        if (r == 0)
+            return -1;
         if (r < 0)
             return errno == EINTR ? -1 : 0;
         if (p[1].revents & POLLIN)
@@ -224,17 +303,24 @@ void catchOutput(const char *line)
             show_time_pos = pos;
     } else if (output_has_prefix("ANS_LENGTH", line)) {
         time_length = answer_value(line, 11);
-    } else if (output_has_prefix("Exiting...", line)) {
-        // In this order: once the player sees the track change, the exit
-        // flag that keeps mpClose from sending quit is already set.
-        mp_exit_flag = 1;
-        repeat_mod(1, 0);
-        event_poll_wake();
+    }
+}
+
+void EngineLines::take(const char *piece, bool line_start)
+{
+    notice = line_start && output_has_prefix("Exiting...", piece);
+    if (notice || !line_start)
+        return;
+    int kind = answer_kind(piece);
+    if (kind >= 0 && request_taken(fifo_fd, kind, answered[kind])) {
+        ++answered[kind];
+        catchOutput(piece);
     }
 }
 
 // `arg` is the engine's output stream; the thread reads it through its own
-// copy, and mpClose joins the thread before it closes the stream.
+// copy, and mpClose joins the thread before it closes the stream (and the
+// FIFO, whose write side the answers are checked against).
 void *mp_reader_thread(void *arg)
 {
     // Signals are for the main thread, whose wait they end.
@@ -242,16 +328,23 @@ void *mp_reader_thread(void *arg)
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
     EngineOutput out{fileno(static_cast<FILE *>(arg))};
+    EngineLines lines;
+    lines.fifo_fd = mp_cmd_fifo ? fileno(mp_cmd_fifo) : -1;
+    const pid_t pid = reader_engine_pid;
     size_t n = 0;            // characters of the current piece in mp_line_buf
     bool line_start = true;  // the current piece begins a line
-    bool closed = false;     // the engine closed its output
+    bool closed = false;     // the engine closed its output, or ended
     bool gone = false;       // ... and its last lines are read whatever the state
     while (mp_thread_run) {
         if (!gone && n == 0 && !getIsPlaying()) {
             gone = out.closed_while_paused();
             continue;
         }
-        int r = out.fill();
+        int r = out.fill(lines.notice ? NOTICE_POLL_MS : -1);
+        if (r < 0 && lines.notice && n == 0 && pid > 0 && ended_within(pid, 0)) {
+            closed = true;  // the engine is gone, whoever keeps its output open
+            break;
+        }
         if (r < 0 || (!gone && r > 0 && n == 0 && !getIsPlaying()))
             continue;  // nothing yet, or paused meanwhile: the line waits
         if (r == 0 && n == 0) {
@@ -271,8 +364,7 @@ void *mp_reader_thread(void *arg)
         // Whatever comes after mpClose cleared the flag answers its own quit.
         if (!mp_thread_run)
             break;
-        if (line_start)
-            catchOutput(mp_line_buf);
+        lines.take(mp_line_buf, line_start);
         line_start = whole;
         n = 0;
         if (r == 0) {
@@ -281,10 +373,20 @@ void *mp_reader_thread(void *arg)
         }
         usleep(READER_NAP_US);
     }
-    // An engine that goes without its notice died: the player is told at once
-    // (mpClose, which clears the flag, has not begun while mp_thread_run is 1).
-    if (closed && mp_thread_run && !mp_exit_flag) {
-        mp_engine_gone = 1;
+    // The track has ended when the engine's last line was its exit notice; a
+    // notice with more output after it was text the engine printed (a tag).
+    // An engine that goes without its notice died. Either way the player is
+    // told at once (mpClose, which clears the flag, has not begun while
+    // mp_thread_run is 1).
+    if (closed && mp_thread_run) {
+        if (lines.notice) {
+            // In this order: once the player sees the track change, the exit
+            // flag that keeps mpClose from sending quit is already set.
+            mp_exit_flag = 1;
+            repeat_mod(1, 0);
+        } else {
+            mp_engine_gone = 1;
+        }
         event_poll_wake();
     }
     mp_thread_id = 0;
@@ -351,6 +453,8 @@ int mpOpen()
     // that stops reading costs commands, never the player.
     setvbuf(mp_cmd_fifo, nullptr, _IONBF, 0);
 
+    mp_reset_requests();
+    reader_engine_pid = engine_pid;
     mp_thread_run = 1;
     mp_thread_id = 1;
     if (pthread_create(&reader, nullptr, mp_reader_thread, mp_out_pipe) != 0) {
@@ -373,8 +477,14 @@ int mpSendCmd(const char *cmd)
 {
     if (!mp_cmd_fifo || !cmd)
         return 0;
-    size_t written = fwrite(cmd, 1, strlen(cmd), mp_cmd_fifo);
+    long base = fifo_written;
+    size_t len = strlen(cmd);
+    size_t written = fwrite(cmd, 1, len, mp_cmd_fifo);
     clearerr(mp_cmd_fifo);
+    if (written == len)
+        note_requests(cmd, base, long(written));
+    else
+        fifo_written = base + long(written);
     return static_cast<int>(written);
 }
 
@@ -392,6 +502,8 @@ int mpClose()
         reader_started = false;
         drain_reader_wake_pipe();
     }
+    // A track that ended while we were closing leaves no flag behind.
+    mp_exit_flag = 0;
     mp_engine_gone = 0;
     if (mp_cmd_fifo) {
         fclose(mp_cmd_fifo);
