@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/stat.h>
+#include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -301,6 +304,61 @@ TEST_F(Player, VolumeKeysStayWithinTheStepsAndRewriteTheAttributes)
         EXPECT_EQ(board.read(AP_ATTR_FILE), c.file);
         int level = c.mixer_level;
         EXPECT_EQ(board.read("/board/mixer"), "volume=" + std::to_string(level | level << 8) + "\n");
+    }
+}
+
+TEST_F(Player, AVolumeKeyThatChangesNothingLeavesTheFileAlone)
+{
+    board.write(AP_ATTR_FILE, attr_file(30, 0, 0, 1));
+    struct stat before = {};
+    ASSERT_EQ(stat(board.path(AP_ATTR_FILE).c_str(), &before), 0);
+    start();
+    press(SDLK_UP);  // 30 stays 30: the file would be written as it is
+    run_loop();
+    struct stat after = {};
+    ASSERT_EQ(stat(board.path(AP_ATTR_FILE).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // a save renames a new file over it
+    EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file(30, 0, 0, 1));
+
+    start();
+    press(SDLK_DOWN);
+    press(SDLK_UP);  // each key is saved after its frame
+    press(SDLK_DOWN);
+    run_loop();
+    EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file(29, 0, 0, 1));
+}
+
+// SIGTERM from a shutdown and the window's close button both reach the loop
+// as SDL's quit event: the player stops the engine and ends as at the leave
+// key, with the volume saved.
+TEST_F(Player, AQuitEventEndsThePlayerWithItsSaveAndNoEngineLeft)
+{
+    for (bool by_signal : {false, true}) {
+        SCOPED_TRACE(by_signal ? "SIGTERM" : "close button");
+        board.remove(AP_ATTR_FILE);
+        board.remove("/board/engine/commands");
+        start();
+        press(SDLK_UP);
+        if (by_signal) {
+            raise(SIGTERM);  // SDL's handler queues the quit event
+        } else {
+            SDL_Event quit = {};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        // Never read: the player has left.
+        press(SDLK_UP);
+        out_ += captured_stdout([] {
+            ap_main_loop();
+            ap_deinit_all();
+        });
+        EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file(16, 0, 0, 1));
+        EXPECT_EQ(commands(), Commands({"get_time_length", "quit"}));
+        errno = 0;
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // the engine is reaped
+        EXPECT_EQ(errno, ECHILD);
+        EXPECT_EQ(std::string(board.read("/proc/jz/lcd_flush").c_str()), "0");
+        EXPECT_EQ(screen, nullptr);
     }
 }
 
