@@ -330,14 +330,34 @@ void BM_KeyToFrame(benchmark::State &state)
         presser.join();
     }
     std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double m : ms)
-        sum += m;
-    state.counters["key_to_frame_ms_mean"] = sum / double(ms.size());
+    state.counters["key_to_frame_ms_median"] = ms[ms.size() / 2];
+    state.counters["key_to_frame_ms_p90"] = ms[ms.size() * 9 / 10];
     state.counters["key_to_frame_ms_max"] = ms.back();
-    state.SetLabel("40 volume keys; before: the next 500 ms redraw");
+    state.SetLabel("40 volume keys");
 }
 BENCHMARK(BM_KeyToFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The peer: the music settings program, its own process on the same board,
+// 40 keys moving the highlight bar of its sub-menu.
+void BM_TunovaSetKeyToFrame(benchmark::State &state)
+{
+    const std::string result = BENCH_TUNOVA_DIR "/tunova_set_keys.txt";
+    for (auto _ : state) {
+        std::string command = std::string("'") + BENCH_TUNOVA_SET_KEYS + "' '" + result + "'";
+        if (std::system(command.c_str()) != 0)
+            die("the music settings peer failed");
+    }
+    double median = 0, p90 = 0, max = 0;
+    FILE *in = fopen(result.c_str(), "r");
+    if (!in || fscanf(in, "%lf %lf %lf", &median, &p90, &max) != 3)
+        die("no figures from the music settings peer");
+    fclose(in);
+    state.counters["key_to_frame_ms_median"] = median;
+    state.counters["key_to_frame_ms_p90"] = p90;
+    state.counters["key_to_frame_ms_max"] = max;
+    state.SetLabel("tunova_set, 40 menu keys");
+}
+BENCHMARK(BM_TunovaSetKeyToFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BackgroundCopyAndFlip(benchmark::State &state)
 {
