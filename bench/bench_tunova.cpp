@@ -4,7 +4,8 @@
 //    turned on right after the first flip), against a bare SDL program that
 //    sets the same video mode and flips once;
 //  - one draw_ap_cartoon redraw with lyrics, against the copy of the composed
-//    background and the flip that every redraw does;
+//    background (24-bit, converted as it is copied; and in the screen's
+//    format) and the flip that every redraw does;
 //  - the CPU and the wake-ups (context switches, voluntary and not, of all
 //    its threads) of the player over 30 seconds while it waits for keys,
 //    with no engine and with the engine playing into the null output, on
@@ -368,6 +369,21 @@ void BM_BackgroundCopyAndFlip(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BackgroundCopyAndFlip)->Unit(benchmark::kMicrosecond);
+
+// The floor of a redraw: the composed page already in the screen's format,
+// copied, and the flip.
+void BM_ScreenFormatPageCopyAndFlip(benchmark::State &state)
+{
+    start_player_in_process();
+    draw_ap_cartoon(screen);
+    if (!screen_cache_shown)
+        die("no screen-format copy of the page");
+    for (auto _ : state) {
+        SDL_BlitSurface(screen_cache_shown, nullptr, screen, nullptr);
+        SDL_Flip(screen);
+    }
+}
+BENCHMARK(BM_ScreenFormatPageCopyAndFlip)->Unit(benchmark::kMicrosecond);
 
 // The peer: what SDL alone takes to the same first frame, and what an SDL
 // program waiting for keys the SDL way costs.

@@ -485,9 +485,7 @@ void ap_deinit_all()
     ap_ui_deinit();
     ap_deinit_attr();
     ap_deinit_font();
-    if (screen_cache)
-        SDL_FreeSurface(screen_cache);
-    screen_cache = nullptr;
+    ap_free_screen_cache();
     TTF_Quit();
     SDL_Quit();
     screen = nullptr;

@@ -741,6 +741,43 @@ TEST_F(Screen, AnAnswerFarFromTheLastRedrawIsNotShownUnlessSeeking)
     }
 }
 
+// The composed page is kept in the screen's format once: the frames are the
+// very pixels a conversion of the 24-bit cache at every redraw gave.
+TEST_F(Screen, TheScreenFormatCopyOfThePageGivesTheSamePixels)
+{
+    // Every colour value, so that each bit the 16-bit screen drops is there.
+    SDL_Surface *page = SDL_CreateRGBSurface(SDL_SWSURFACE, 480, 272, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    for (int y = 0; y < 272; y++) {
+        Uint8 *row = static_cast<Uint8 *>(page->pixels) + y * page->pitch;
+        for (int x = 0; x < 480; x++) {
+            row[3 * x] = Uint8(x);
+            row[3 * x + 1] = Uint8(y + x / 256);
+            row[3 * x + 2] = Uint8(x * 7 + y * 3);
+        }
+    }
+    board.write("/usr/etc/system/music.bmp", "");
+    SDL_SaveBMP(page, board.path("/usr/etc/system/music.bmp").c_str());
+    SDL_FreeSurface(page);
+    open_screen();
+    draw(125, 245);
+    ASSERT_NE(screen_cache_shown, nullptr);
+    std::vector<Uint32> with_copy;
+    for (int y = 0; y < 272; y++)
+        for (int x = 0; x < 480; x++)
+            with_copy.push_back(pixel(x, y));
+    // The same frame from the 24-bit cache.
+    SDL_Surface *copy = screen_cache_shown;
+    screen_cache_shown = nullptr;
+    last_show_time_pos = 125;
+    draw(125, 245);
+    screen_cache_shown = copy;
+    size_t differing = 0;
+    for (int y = 0; y < 272; y++)
+        for (int x = 0; x < 480; x++)
+            differing += pixel(x, y) != with_copy[size_t(y) * 480 + size_t(x)];
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(Screen, WallpaperStandsInForAMissingMusicBackground)
 {
     const Uint32 WALLPAPER = 0xFF00FF, MUSIC = 0x00FFFF;
