@@ -2,7 +2,8 @@
 // whole suite built and run by hand, after `cmake --build`):
 //  - exec of the installed tunova to its first frame (the LCD flush switch
 //    turned on right after the first flip), against a bare SDL program that
-//    sets the same video mode and flips once;
+//    sets the same video mode and flips once, and with the track in a folder
+//    of 10,000 tracks;
 //  - one draw_ap_cartoon redraw with lyrics, against the copy of the composed
 //    background (24-bit, converted as it is copied; and in the screen's
 //    format) and the flip that every redraw does;
@@ -56,6 +57,10 @@ const std::string TUNOVA_DIR = BOARD + "/usr/local/apps/tunova";
 // A PATH without mplayer: the player runs without an engine.
 const std::string NO_ENGINE_PATH = BENCH_TUNOVA_DIR "/no-engine";
 const char *const TRACK = "/mnt/sd/music/Morning Walk.ogg";
+// The same track and its lyrics among 10,000 other tracks.
+const char *const LARGE_FOLDER = "/mnt/sd/many/";
+const char *const LARGE_FOLDER_TRACK = "/mnt/sd/many/Morning Walk.ogg";
+constexpr int LARGE_FOLDER_TRACKS = 10000;
 const char *const PEER_FLAG = "--bare-sdl-first-frame";
 // This benchmark's own binary, which also plays the bare SDL peer.
 char self_path[4096];
@@ -70,6 +75,22 @@ void lay_out_board()
     fputs("ao=null\n", f);
     fclose(f);
     mkdir(NO_ENGINE_PATH.c_str(), 0755);
+
+    const std::string many = BOARD + LARGE_FOLDER;
+    mkdir(many.c_str(), 0755);
+    for (int i = 0; i < LARGE_FOLDER_TRACKS; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "track %05d.mp3", i);
+        int fd = open((many + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            die("cannot make the large folder");
+        close(fd);
+    }
+    for (const char *name : {"Morning Walk.ogg", "Morning Walk.lrc"}) {
+        std::string command = "cp '" + BOARD + "/mnt/sd/music/" + name + "' '" + many + "'";
+        if (std::system(command.c_str()) != 0)
+            die("cannot copy the sample track into the large folder");
+    }
 }
 
 enum class Run { PLAYER, PLAYER_AND_ENGINE, BARE_SDL };
@@ -118,7 +139,7 @@ struct Child {
     pid_t pid = -1;
     Clock::time_point started;
 
-    void start(Run run, Video video = Video::DUMMY)
+    void start(Run run, Video video = Video::DUMMY, const char *track = TRACK)
     {
         std::string display = video == Video::X11 ? xvfb_display() : "";
         started = Clock::now();
@@ -139,7 +160,7 @@ struct Child {
         if (run == Run::BARE_SDL)
             execl(self_path, self_path, PEER_FLAG, static_cast<char *>(nullptr));
         else
-            execl("./tunova", "tunova", TRACK, static_cast<char *>(nullptr));
+            execl("./tunova", "tunova", track, static_cast<char *>(nullptr));
         _exit(127);
     }
 
@@ -178,12 +199,12 @@ struct Child {
     }
 };
 
-void first_frame(benchmark::State &state, Run run)
+void first_frame(benchmark::State &state, Run run, const char *track = TRACK)
 {
     for (auto _ : state) {
         write_flush_switch(0);
         Child child;
-        child.start(run);
+        child.start(run, Video::DUMMY, track);
         state.SetIterationTime(child.wait_first_frame());
         child.stop();
     }
@@ -191,7 +212,12 @@ void first_frame(benchmark::State &state, Run run)
 
 void BM_TunovaExecToFirstFrame(benchmark::State &state) { first_frame(state, Run::PLAYER); }
 void BM_BareSdlExecToFirstFrame(benchmark::State &state) { first_frame(state, Run::BARE_SDL); }
+void BM_TunovaExecToFirstFrameAmong10000Tracks(benchmark::State &state)
+{
+    first_frame(state, Run::PLAYER, LARGE_FOLDER_TRACK);
+}
 BENCHMARK(BM_TunovaExecToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TunovaExecToFirstFrameAmong10000Tracks)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSdlExecToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The share of a core used, and the wake-ups, while waiting for keys: a
