@@ -402,7 +402,8 @@ int ap_modules_init()
         attr_on_disk = *ap_attr;
         attr_on_disk_known = true;
     }
-    convert_init();
+    // The tables the lyrics are decoded with; the player never encodes.
+    convert_init_decoding();
     sys_init();
     battery_init();
     volume_init();

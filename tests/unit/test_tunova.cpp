@@ -16,6 +16,7 @@
 #include "test_board.h"
 
 #include <gtest/gtest.h>
+#include <tesli/converts.h>
 
 #include <chrono>
 #include <sys/stat.h>
@@ -776,6 +777,20 @@ TEST_F(Screen, TheScreenFormatCopyOfThePageGivesTheSamePixels)
         for (int x = 0; x < 480; x++)
             differing += pixel(x, y) != with_copy[size_t(y) * 480 + size_t(x)];
     EXPECT_EQ(differing, 0u);
+}
+
+// What lyrics need is loaded before the first frame; the reverse tables,
+// which the player never uses, are not read at all.
+TEST_F(Screen, OnlyTheDecodingTablesAreLoaded)
+{
+    open_screen();
+    EXPECT_EQ(Gb18030ToUnicode(0xB0A1), 0x554A);  // 啊
+    EXPECT_EQ(Big5ToUnicode(0xA440), 0x4E00);     // 一
+    std::string said = captured_stdout([] {
+        EXPECT_EQ(UnicodeToGb18030(0x554A), 0);
+        EXPECT_EQ(UnicodeToBig5(0x4E00), 0);
+    });
+    EXPECT_NE(said.find("NULL == unicode_big5_tbl"), std::string::npos) << said;
 }
 
 TEST_F(Screen, WallpaperStandsInForAMissingMusicBackground)
