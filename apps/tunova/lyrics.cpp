@@ -183,12 +183,13 @@ int decode(int set, const uint8_t *data, size_t at, size_t end, int *len)
     return Scanner(set, data + at, len);
 }
 
-// Splits the decoded data into lines and parses each, until the data ends or
-// a line grows to LRC_TEXT_MAX characters.
+// Splits the decoded data into lines and parses each, until the data ends, a
+// line grows to LRC_TEXT_MAX characters, or the list is full (no later line
+// could add to it).
 void parse_lines(int set, const uint8_t *data, size_t begin, size_t end)
 {
     uint16_t line[LRC_TEXT_MAX];
-    for (size_t at = begin; at < end;) {
+    for (size_t at = begin; at < end && lrc_list->count < LRC_LIST_MAX;) {
         int n = 0;
         bool newline = false;
         while (at < end) {
