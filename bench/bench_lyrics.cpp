@@ -142,8 +142,10 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions, their median.
         for (const Run &r : runs)
-            times_[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations) * 1e9;
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median")
+                times_[r.run_name.str()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
     }
     void Finalize() override
     {
