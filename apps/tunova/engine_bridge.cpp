@@ -114,19 +114,19 @@ int answer_kind(const char *line)
     return -1;
 }
 
-// True when a request of `kind` beyond the `answered` ones has been taken by
-// the engine from the FIFO (`fifo_fd`, its write side).
-bool request_taken(int fifo_fd, int kind, long answered)
+// How many bytes of the FIFO (`fifo_fd`, its write side) the engine has read
+// by now, or -1.
+long fifo_bytes_taken(int fifo_fd)
 {
-    if (fifo_fd < 0 || requests_sent[kind] <= answered)
-        return false;
-    long end = request_end[kind];
-    long written = fifo_written;
+    if (fifo_fd < 0)
+        return -1;
+    long written = fifo_written;  // before the count of unread bytes: never too high
     int unread = 0;
     if (ioctl(fifo_fd, FIONREAD, &unread) != 0)
-        return false;
-    return written - unread >= end;
+        return -1;
+    return written - unread;
 }
+
 pthread_t reader;
 bool reader_started = false;
 
@@ -239,12 +239,18 @@ void close_out_pipe()
 // The engine's output, read in pieces. The reader sleeps until output comes
 // or it is woken (mpClose, a resume).
 struct EngineOutput {
-    explicit EngineOutput(int out_fd) : fd(out_fd) {}
+    EngineOutput(int out_fd, int cmd_fd) : fd(out_fd), fifo_fd(cmd_fd) {}
 
     int fd;
-    char in[512];
+    int fifo_fd;  // the command FIFO's write side, or -1
+    char in[4096];
     size_t pos = 0;
     size_t len = 0;
+    // The reads so far, and what the engine had read of the FIFO right after
+    // this read of `in` and right after the one before.
+    long reads = 0;
+    long taken_after = -1;
+    long taken_after_last = -1;
 
     // 1 bytes ready, 0 the engine closed its output, -1 nothing yet (woken,
     // interrupted, or `timeout_ms` passed).
@@ -267,6 +273,9 @@ struct EngineOutput {
             return -1;
         if (got <= 0)
             return 0;
+        ++reads;
+        taken_after_last = taken_after;
+        taken_after = fifo_bytes_taken(fifo_fd);
         pos = 0;
         len = static_cast<size_t>(got);
         return 1;
@@ -306,16 +315,35 @@ void catchOutput(const char *line)
     }
 }
 
-void EngineLines::take(const char *piece, bool line_start)
+// A line of an answer's kind counts only once the engine has read the latest
+// request of that kind from the FIFO: a line read while it had not was
+// printed before. When the engine took the request between the read before
+// and this one, what was read may also hold lines printed before it took
+// it (the reader fell behind): the last answer line of this read is the
+// answer then, the engine's own being printed after everything else it
+// printed before. Otherwise the first answer line after is.
+void EngineLines::take(const char *piece, bool line_start, const PieceSource &from)
 {
     notice = line_start && output_has_prefix("Exiting...", piece);
     if (notice || !line_start)
         return;
     int kind = answer_kind(piece);
-    if (kind >= 0 && request_taken(fifo_fd, kind, answered[kind])) {
-        ++answered[kind];
-        catchOutput(piece);
+    if (kind < 0)
+        return;
+    long sent = requests_sent[kind];
+    long end = request_end[kind];
+    if (from.taken_after < end)
+        return;
+    bool mixed = from.taken_after_last < end;
+    if (mixed && answered_in_read[kind] == from.read) {
+        catchOutput(piece);  // a later line of the same read: the answer
+        return;
     }
+    if (sent <= answered[kind])
+        return;
+    catchOutput(piece);
+    ++answered[kind];
+    answered_in_read[kind] = from.read;
 }
 
 // `arg` is the engine's output stream; the thread reads it through its own
@@ -327,9 +355,9 @@ void *mp_reader_thread(void *arg)
     sigset_t all;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
-    EngineOutput out{fileno(static_cast<FILE *>(arg))};
+    EngineOutput out{fileno(static_cast<FILE *>(arg)), mp_cmd_fifo ? fileno(mp_cmd_fifo) : -1};
     EngineLines lines;
-    lines.fifo_fd = mp_cmd_fifo ? fileno(mp_cmd_fifo) : -1;
+    EngineLines::PieceSource piece_from;  // where the current piece's first byte was read
     const pid_t pid = reader_engine_pid;
     size_t n = 0;            // characters of the current piece in mp_line_buf
     bool line_start = true;  // the current piece begins a line
@@ -351,6 +379,8 @@ void *mp_reader_thread(void *arg)
             closed = true;
             break;
         }
+        if (n == 0)
+            piece_from = {out.reads, out.taken_after_last, out.taken_after};
         while (out.pos < out.len && n < MP_LINE_SIZE - 1) {
             char c = out.in[out.pos++];
             mp_line_buf[n++] = c;
@@ -364,7 +394,7 @@ void *mp_reader_thread(void *arg)
         // Whatever comes after mpClose cleared the flag answers its own quit.
         if (!mp_thread_run)
             break;
-        lines.take(mp_line_buf, line_start);
+        lines.take(mp_line_buf, line_start, piece_from);
         line_start = whole;
         n = 0;
         if (r == 0) {

@@ -54,14 +54,23 @@ void catchOutput(const char *line);
 // only as the answer to a request the engine has read, and an exit notice
 // counts only while nothing follows it.
 struct EngineLines {
-    int fifo_fd = -1;  // write side of the command FIFO, or -1
+    // The read of the engine's output a piece was read in (counted from 1),
+    // and the bytes of the command FIFO the engine had read right after the
+    // read before it and right after it (-1 when not known).
+    struct PieceSource {
+        long read = 0;
+        long taken_after_last = -1;
+        long taken_after = -1;
+    };
     long answered[2] = {};
+    long answered_in_read[2] = {};  // the read of the last answer taken
     bool notice = false;  // the last line was an exit notice
 
     // One piece of output: a whole line, or (not `line_start`) the
     // continuation of an over-long one.
-    void take(const char *piece, bool line_start);
+    void take(const char *piece, bool line_start, const PieceSource &from);
 };
+
 // 1 when `line` begins with `prefix`, ignoring case.
 int output_has_prefix(const char *prefix, const char *line);
 // The reader's body; `arg` is the engine's output stream (mp_out_pipe).

@@ -165,11 +165,11 @@ sigterm() {
   e2e_start tunova "/mnt/sd/music/Morning Walk.ogg"
   e2e_wait_window
   e2e_wait_spawns 1 5
-  e2e_key Up Up
+  e2e_key Up
   sleep 0.5
   kill -TERM "$E2E_PID"
   e2e_expect_clean_exit tunova
-  e2e_expect_attr 17 0 0 1 0
+  e2e_expect_attr 16 0 0 1 0
   [ -z "$(e2e_engines)" ] || e2e_fail "an engine is still running after SIGTERM: $(e2e_engines)"
 }
 
