@@ -1,10 +1,10 @@
-// lrcParse of a 2000-line lyrics file (one timed line per line, sixteen
-// Chinese characters each) in UTF-8 and in GB18030, each against glibc's iconv
-// decoding the same bytes to UCS-2; the same UTF-8 lines in falling time
-// order, and out of order with four lines to each second (whose order only
-// the exchanges decide); and one get_lyric_by_time walk to the list's end
-// against a binary search over the same times. Goal: lrcParse within 3 times
-// iconv's decoding of the same file.
+// lrcParse of lyrics files of 1000, 2000 and 10000 lines (one timed line per
+// line, sixteen Chinese characters each) in UTF-8 and in GB18030, each
+// against glibc's iconv decoding the same bytes to UCS-2; 2000 UTF-8 lines in
+// falling time order, and out of order with four lines to each second (whose
+// order only the exchanges decide); and one get_lyric_by_time lookup of the
+// list's last line against a binary search over the same times. Goal:
+// lrcParse within 1.5 times iconv's decoding of the same file.
 #include "lyrics.h"
 #include "iconv_peer.h"
 
@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLines = 2000;
+constexpr int kLines = 2000;  // unless a subject says otherwise
 constexpr int kCharactersPerLine = 16;
 
 // Common characters, all in GB2312 and so in GB18030's two-byte codes.
@@ -39,17 +39,17 @@ const char kCommon[] =
 
 enum class Times { RISING, FALLING, TIED };
 
-std::string lines_in_time_order(Times order)
+std::string lines_in_time_order(Times order, int lines = kLines)
 {
     std::vector<std::string> characters;
     for (size_t i = 0; i + 3 <= sizeof kCommon - 1; i += 3)
         characters.emplace_back(kCommon + i, 3);
     std::mt19937 random(2024);
     std::string text;
-    for (int line = 0; line < kLines; ++line) {
+    for (int line = 0; line < lines; ++line) {
         const int centiseconds = order == Times::RISING    ? line * 250
-                                 : order == Times::FALLING ? (kLines - 1 - line) * 250
-                                                           : line * 7919 % (kLines / 4) * 100;
+                                 : order == Times::FALLING ? (lines - 1 - line) * 250
+                                                           : line * 7919 % (lines / 4) * 100;
         char tag[32];
         std::snprintf(tag, sizeof tag, "[%02d:%02d.%02d]", centiseconds / 6000, centiseconds / 100 % 60,
                       centiseconds % 100);
@@ -79,6 +79,7 @@ struct Subject {
     int set;              // what lrcParse must detect
     std::string device_path;
     std::string bytes;
+    int lines;  // timed lines the list keeps
 };
 
 std::vector<Subject> &subjects()
@@ -91,7 +92,7 @@ void bench_parse(benchmark::State &state, const Subject *s)
 {
     for (auto _ : state) {
         const int set = lrcParse(s->device_path.c_str());
-        if (set != s->set || !get_lrc_list() || get_lrc_list()->count != kLines) {
+        if (set != s->set || !get_lrc_list() || get_lrc_list()->count != s->lines) {
             state.SkipWithError("the file did not parse whole");
             break;
         }
@@ -141,13 +142,15 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions, their median.
         for (const Run &r : runs)
-            times_[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations) * 1e9;
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name == "median")
+                times_[r.run_name.str()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-24s %12s %12s %8s  (goal: ratio within 3)\n", "subject", "lrcParse", "iconv", "ratio");
+        std::printf("\n%-24s %12s %12s %8s  (goal: ratio within 1.5)\n", "subject", "lrcParse", "iconv", "ratio");
         for (const Subject &s : subjects()) {
             const double ours = times_[std::string("lrcParse/") + s.name];
             const double theirs = times_[std::string("iconv/") + s.name];
@@ -181,12 +184,21 @@ int main(int argc, char **argv)
         return 1;
 
     const std::string rising = lines_in_time_order(Times::RISING);
+    const std::string rising_1k = lines_in_time_order(Times::RISING, 1000);
+    const std::string rising_10k = lines_in_time_order(Times::RISING, 10000);
     subjects() = {
-        {"utf8", "UTF-8", CHAR_SET_UTF8, "/mnt/sd/music/utf8.lrc", rising},
-        {"gb18030", "GB18030", CHAR_SET_GB18030, "/mnt/sd/music/gb18030.lrc", to_gb18030(rising)},
+        {"utf8", "UTF-8", CHAR_SET_UTF8, "/mnt/sd/music/utf8.lrc", rising, kLines},
+        {"gb18030", "GB18030", CHAR_SET_GB18030, "/mnt/sd/music/gb18030.lrc", to_gb18030(rising), kLines},
+        {"utf8_1k", "UTF-8", CHAR_SET_UTF8, "/mnt/sd/music/utf8_1k.lrc", rising_1k, 1000},
+        {"gb18030_1k", "GB18030", CHAR_SET_GB18030, "/mnt/sd/music/gb18030_1k.lrc", to_gb18030(rising_1k), 1000},
+        // The list keeps its first 2048 lines; the rest is read and dropped.
+        {"utf8_10k", "UTF-8", CHAR_SET_UTF8, "/mnt/sd/music/utf8_10k.lrc", rising_10k, LRC_LIST_MAX},
+        {"gb18030_10k", "GB18030", CHAR_SET_GB18030, "/mnt/sd/music/gb18030_10k.lrc", to_gb18030(rising_10k),
+         LRC_LIST_MAX},
         {"utf8_falling_times", "UTF-8", CHAR_SET_UTF8, "/mnt/sd/music/falling.lrc",
-         lines_in_time_order(Times::FALLING)},
-        {"utf8_tied_times", "UTF-8", CHAR_SET_UTF8, "/mnt/sd/music/tied.lrc", lines_in_time_order(Times::TIED)},
+         lines_in_time_order(Times::FALLING), kLines},
+        {"utf8_tied_times", "UTF-8", CHAR_SET_UTF8, "/mnt/sd/music/tied.lrc", lines_in_time_order(Times::TIED),
+         kLines},
     };
     for (const Subject &s : subjects()) {
         std::ofstream(board.string() + s.device_path, std::ios::binary) << s.bytes;

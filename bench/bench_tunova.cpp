@@ -2,9 +2,11 @@
 // whole suite built and run by hand, after `cmake --build`):
 //  - exec of the installed tunova to its first frame (the LCD flush switch
 //    turned on right after the first flip), against a bare SDL program that
-//    sets the same video mode and flips once;
+//    sets the same video mode and flips once, and with the track in a folder
+//    of 10,000 tracks;
 //  - one draw_ap_cartoon redraw with lyrics, against the copy of the composed
-//    background and the flip that every redraw does;
+//    background (24-bit, converted as it is copied; and in the screen's
+//    format) and the flip that every redraw does;
 //  - the CPU and the wake-ups (context switches, voluntary and not, of all
 //    its threads) of the player over 30 seconds while it waits for keys,
 //    with no engine and with the engine playing into the null output, on
@@ -55,6 +57,10 @@ const std::string TUNOVA_DIR = BOARD + "/usr/local/apps/tunova";
 // A PATH without mplayer: the player runs without an engine.
 const std::string NO_ENGINE_PATH = BENCH_TUNOVA_DIR "/no-engine";
 const char *const TRACK = "/mnt/sd/music/Morning Walk.ogg";
+// The same track and its lyrics among 10,000 other tracks.
+const char *const LARGE_FOLDER = "/mnt/sd/many/";
+const char *const LARGE_FOLDER_TRACK = "/mnt/sd/many/Morning Walk.ogg";
+constexpr int LARGE_FOLDER_TRACKS = 10000;
 const char *const PEER_FLAG = "--bare-sdl-first-frame";
 // This benchmark's own binary, which also plays the bare SDL peer.
 char self_path[4096];
@@ -69,6 +75,22 @@ void lay_out_board()
     fputs("ao=null\n", f);
     fclose(f);
     mkdir(NO_ENGINE_PATH.c_str(), 0755);
+
+    const std::string many = BOARD + LARGE_FOLDER;
+    mkdir(many.c_str(), 0755);
+    for (int i = 0; i < LARGE_FOLDER_TRACKS; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "track %05d.mp3", i);
+        int fd = open((many + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            die("cannot make the large folder");
+        close(fd);
+    }
+    for (const char *name : {"Morning Walk.ogg", "Morning Walk.lrc"}) {
+        std::string command = "cp '" + BOARD + "/mnt/sd/music/" + name + "' '" + many + "'";
+        if (std::system(command.c_str()) != 0)
+            die("cannot copy the sample track into the large folder");
+    }
 }
 
 enum class Run { PLAYER, PLAYER_AND_ENGINE, BARE_SDL };
@@ -117,7 +139,7 @@ struct Child {
     pid_t pid = -1;
     Clock::time_point started;
 
-    void start(Run run, Video video = Video::DUMMY)
+    void start(Run run, Video video = Video::DUMMY, const char *track = TRACK)
     {
         std::string display = video == Video::X11 ? xvfb_display() : "";
         started = Clock::now();
@@ -138,7 +160,7 @@ struct Child {
         if (run == Run::BARE_SDL)
             execl(self_path, self_path, PEER_FLAG, static_cast<char *>(nullptr));
         else
-            execl("./tunova", "tunova", TRACK, static_cast<char *>(nullptr));
+            execl("./tunova", "tunova", track, static_cast<char *>(nullptr));
         _exit(127);
     }
 
@@ -177,12 +199,12 @@ struct Child {
     }
 };
 
-void first_frame(benchmark::State &state, Run run)
+void first_frame(benchmark::State &state, Run run, const char *track = TRACK)
 {
     for (auto _ : state) {
         write_flush_switch(0);
         Child child;
-        child.start(run);
+        child.start(run, Video::DUMMY, track);
         state.SetIterationTime(child.wait_first_frame());
         child.stop();
     }
@@ -190,7 +212,12 @@ void first_frame(benchmark::State &state, Run run)
 
 void BM_TunovaExecToFirstFrame(benchmark::State &state) { first_frame(state, Run::PLAYER); }
 void BM_BareSdlExecToFirstFrame(benchmark::State &state) { first_frame(state, Run::BARE_SDL); }
+void BM_TunovaExecToFirstFrameAmong10000Tracks(benchmark::State &state)
+{
+    first_frame(state, Run::PLAYER, LARGE_FOLDER_TRACK);
+}
 BENCHMARK(BM_TunovaExecToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TunovaExecToFirstFrameAmong10000Tracks)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSdlExecToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The share of a core used, and the wake-ups, while waiting for keys: a
@@ -330,14 +357,34 @@ void BM_KeyToFrame(benchmark::State &state)
         presser.join();
     }
     std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double m : ms)
-        sum += m;
-    state.counters["key_to_frame_ms_mean"] = sum / double(ms.size());
+    state.counters["key_to_frame_ms_median"] = ms[ms.size() / 2];
+    state.counters["key_to_frame_ms_p90"] = ms[ms.size() * 9 / 10];
     state.counters["key_to_frame_ms_max"] = ms.back();
-    state.SetLabel("40 volume keys; before: the next 500 ms redraw");
+    state.SetLabel("40 volume keys");
 }
 BENCHMARK(BM_KeyToFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The peer: the music settings program, its own process on the same board,
+// 40 keys moving the highlight bar of its sub-menu.
+void BM_TunovaSetKeyToFrame(benchmark::State &state)
+{
+    const std::string result = BENCH_TUNOVA_DIR "/tunova_set_keys.txt";
+    for (auto _ : state) {
+        std::string command = std::string("'") + BENCH_TUNOVA_SET_KEYS + "' '" + result + "'";
+        if (std::system(command.c_str()) != 0)
+            die("the music settings peer failed");
+    }
+    double median = 0, p90 = 0, max = 0;
+    FILE *in = fopen(result.c_str(), "r");
+    if (!in || fscanf(in, "%lf %lf %lf", &median, &p90, &max) != 3)
+        die("no figures from the music settings peer");
+    fclose(in);
+    state.counters["key_to_frame_ms_median"] = median;
+    state.counters["key_to_frame_ms_p90"] = p90;
+    state.counters["key_to_frame_ms_max"] = max;
+    state.SetLabel("tunova_set, 40 menu keys");
+}
+BENCHMARK(BM_TunovaSetKeyToFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BackgroundCopyAndFlip(benchmark::State &state)
 {
@@ -348,6 +395,21 @@ void BM_BackgroundCopyAndFlip(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BackgroundCopyAndFlip)->Unit(benchmark::kMicrosecond);
+
+// The floor of a redraw: the composed page already in the screen's format,
+// copied, and the flip.
+void BM_ScreenFormatPageCopyAndFlip(benchmark::State &state)
+{
+    start_player_in_process();
+    draw_ap_cartoon(screen);
+    if (!screen_cache_shown)
+        die("no screen-format copy of the page");
+    for (auto _ : state) {
+        SDL_BlitSurface(screen_cache_shown, nullptr, screen, nullptr);
+        SDL_Flip(screen);
+    }
+}
+BENCHMARK(BM_ScreenFormatPageCopyAndFlip)->Unit(benchmark::kMicrosecond);
 
 // The peer: what SDL alone takes to the same first frame, and what an SDL
 // program waiting for keys the SDL way costs.

@@ -7,3 +7,11 @@ file(MAKE_DIRECTORY "${bench_tunova_dir}")
 target_compile_definitions(bench_tunova PRIVATE BENCH_TUNOVA_DIR="${bench_tunova_dir}"
   BENCH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BENCH_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(bench_tunova tunova tunova_set artwork code_tables)
+# The music settings program's key-to-frame, the peer of the player's; run by
+# bench_tunova.
+add_executable(bench_tunova_set_keys bench_tunova_set_keys.cpp)
+target_link_libraries(bench_tunova_set_keys PRIVATE tunova_set_lib common)
+vx31_board_side(bench_tunova_set_keys)
+add_dependencies(bench_tunova bench_tunova_set_keys)
+target_compile_definitions(bench_tunova PRIVATE
+  BENCH_TUNOVA_SET_KEYS="$<TARGET_FILE:bench_tunova_set_keys>")

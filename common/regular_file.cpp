@@ -67,7 +67,7 @@ bool write_all(int fd, const void *buf, size_t size, size_t *written)
     return true;
 }
 
-long read_regular_fd(int fd, char **data, size_t limit)
+long read_regular_fd(int fd, char **data, size_t limit, bool keep_start)
 {
     *data = nullptr;
     if (limit > size_t(LONG_MAX) - 1)
@@ -91,6 +91,10 @@ long read_regular_fd(int fd, char **data, size_t limit)
             return READ_FILE_NONE;
         }
         got += size_t(n);
+        if (got > limit && keep_start) {
+            got = limit;
+            break;
+        }
         if (got > limit) {
             free(buf);
             return READ_FILE_TOO_LONG;
@@ -112,13 +116,13 @@ long read_regular_fd(int fd, char **data, size_t limit)
     return long(got);
 }
 
-long read_regular_file(const char *path, char **data, size_t limit)
+long read_regular_file(const char *path, char **data, size_t limit, bool keep_start)
 {
     *data = nullptr;
     int fd = open_regular_file(path);
     if (fd < 0)
         return READ_FILE_NONE;
-    long n = read_regular_fd(fd, data, limit);
+    long n = read_regular_fd(fd, data, limit, keep_start);
     kc_close(fd);
     return n;
 }

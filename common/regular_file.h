@@ -39,7 +39,8 @@ enum {
 
 // Reads the whole regular file at `path`, at most `limit` bytes, into a new
 // block of its size plus one zero byte, stored in *data (free it with free).
-// The size, or one of READ_FILE_* (then *data is null).
-long read_regular_file(const char *path, char **data, size_t limit = OUTSIDE_FILE_LIMIT);
+// The size, or one of READ_FILE_* (then *data is null). With `keep_start`, a
+// longer file gives its first `limit` bytes instead of READ_FILE_TOO_LONG.
+long read_regular_file(const char *path, char **data, size_t limit = OUTSIDE_FILE_LIMIT, bool keep_start = false);
 // The same from an open descriptor, from its current offset.
-long read_regular_fd(int fd, char **data, size_t limit = OUTSIDE_FILE_LIMIT);
+long read_regular_fd(int fd, char **data, size_t limit = OUTSIDE_FILE_LIMIT, bool keep_start = false);

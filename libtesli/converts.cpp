@@ -669,6 +669,12 @@ int convert_init(void)
     return load_tables(0x00F);
 }
 
+int convert_init_decoding(void)
+{
+    convert_uninit();
+    return load_tables(0x005);
+}
+
 #else
 
 TESLI_EXPORT int convert_init(uint32_t param)

@@ -173,21 +173,26 @@ AreaCodePage area_code_page(int area)
 
 #endif
 
+// The set of a text from its first bytes (all of them when fewer).
+int detect_start(const uint8_t *start, size_t size)
+{
+    if (size == 0)
+        return 0;
+    if (size == 1)
+        return CHAR_SET_GB18030;
+    if (const int mark = byte_order_mark(start, size < size_t(kHeadBytes) ? size : size_t(kHeadBytes)))
+        return mark;
+    uint8_t sample[kSampleBytes];
+    const int n = size < sizeof sample ? int(size) : int(sizeof sample);
+    for (int i = 0; i < n; ++i)
+        sample[i] = start[i];
+    return is_utf8(sample, n) ? CHAR_SET_UTF8 : fallback_charset(sample, n);
+}
+
 int detect(FILE *file)
 {
-    uint8_t head[kHeadBytes];
-    const size_t got = std::fread(head, 1, sizeof head, file);
-    if (got == 0)
-        return 0;
-    if (got == 1)
-        return CHAR_SET_GB18030;
-    if (const int mark = byte_order_mark(head, got))
-        return mark;
-
     uint8_t sample[kSampleBytes];
-    std::rewind(file);
-    const int n = static_cast<int>(std::fread(sample, 1, sizeof sample, file));
-    return is_utf8(sample, n) ? CHAR_SET_UTF8 : fallback_charset(sample, n);
+    return detect_start(sample, std::fread(sample, 1, sizeof sample, file));
 }
 
 }  // namespace
@@ -207,6 +212,8 @@ TESLI_EXPORT int DetectCharSet(char *file_path)
 }
 
 #ifdef TESLI_PLAYER_FORM
+
+int DetectCharSetOfText(const uint8_t *text, size_t size) { return text ? detect_start(text, size) : 0; }
 
 int Scanner(int type, const uint8_t *text, int *len)
 {

@@ -81,17 +81,24 @@ int ReadApAttr(const char *path)
     return count == ATTR_SIZE ? ATTR_SIZE : -1;
 }
 
+ApAttr ap_attr_to_write()
+{
+    ApAttr record = DEFAULTS;
+    {
+        std::lock_guard<std::mutex> hold(attr_lock);
+        if (ap_attr)
+            record = *ap_attr;
+    }
+    if (program_policy().saves_current_volume)
+        record.vol = ap_get_cur_vol();
+    return record;
+}
+
 int WriteApAttr(const char *path)
 {
     if (!ap_attr)
         return -1;
-    ApAttr record;
-    {
-        std::lock_guard<std::mutex> hold(attr_lock);
-        record = *ap_attr;
-    }
-    if (program_policy().saves_current_volume)
-        record.vol = ap_get_cur_vol();
+    ApAttr record = ap_attr_to_write();
     unsigned char out[ATTR_SIZE];
     store_le(out, record);
     // Written whole beside the old file and renamed over it, checksum

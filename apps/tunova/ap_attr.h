@@ -21,6 +21,9 @@ int ap_init_attr();  // the defaults 15, 0, 0, 1, 0; 0, or -1
 void ap_deinit_attr();
 int ReadApAttr(const char *path);   // 20, or -1
 int WriteApAttr(const char *path);  // 20, or -1
+// The record as WriteApAttr would write it now (the program's volume in it
+// where the program saves its own).
+ApAttr ap_attr_to_write();
 
 int get_ap_playmode();
 int get_ap_effect();

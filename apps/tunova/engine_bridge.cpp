@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -48,8 +49,84 @@ constexpr useconds_t READER_NAP_US = 10;
 // this often.
 constexpr int READER_PAUSED_POLL_MS = 1000;
 
+// While the last line read was an exit notice the reader also looks this
+// often whether the engine has ended (something it started may keep its
+// output open).
+constexpr int NOTICE_POLL_MS = 20;
+
 // Main thread only.
 pid_t engine_pid = -1;
+// The engine the reader watches: set before the reader starts.
+pid_t reader_engine_pid = -1;
+
+// The requests of this connection and how far the engine has read the FIFO.
+// An answer counts only when a request of its kind was sent and the engine
+// has taken it from the FIFO: whatever the engine printed before (a track's
+// tags, say) is not an answer. mpSendCmd (main and timer thread, serialised)
+// writes these; the reader reads them, in the opposite order.
+enum RequestKind { REQUEST_LENGTH, REQUEST_POSITION, REQUEST_KINDS };
+const char *const request_lines[REQUEST_KINDS] = {"get_time_length", "get_time_pos"};
+const char *const answer_prefixes[REQUEST_KINDS] = {"ANS_LENGTH", "ANS_TIME_POSITION"};
+std::atomic<long> fifo_written{0};  // bytes written to the FIFO
+std::atomic<long> request_end[REQUEST_KINDS];   // FIFO offset after the last request of a kind
+std::atomic<long> requests_sent[REQUEST_KINDS];
+
+}  // namespace
+
+void mp_reset_requests()
+{
+    fifo_written = 0;
+    for (int k = 0; k < REQUEST_KINDS; ++k) {
+        request_end[k] = 0;
+        requests_sent[k] = 0;
+    }
+}
+
+namespace {
+
+// Notes the requests among the lines of a command written whole at FIFO
+// offset `base`.
+void note_requests(const char *cmd, long base, long written)
+{
+    int sent[REQUEST_KINDS] = {};
+    for (const char *line = cmd; *line;) {
+        const char *end = strchr(line, '\n');
+        size_t len = end ? size_t(end - line) : strlen(line);
+        for (int k = 0; k < REQUEST_KINDS; ++k) {
+            if (len == strlen(request_lines[k]) && strncmp(line, request_lines[k], len) == 0) {
+                request_end[k] = base + long(line - cmd + len);
+                ++sent[k];
+            }
+        }
+        line += end ? len + 1 : len;
+    }
+    fifo_written = base + written;
+    for (int k = 0; k < REQUEST_KINDS; ++k)
+        requests_sent[k] += sent[k];
+}
+
+// The kind of answer `line` is, or -1.
+int answer_kind(const char *line)
+{
+    for (int k = 0; k < REQUEST_KINDS; ++k)
+        if (output_has_prefix(answer_prefixes[k], line))
+            return k;
+    return -1;
+}
+
+// How many bytes of the FIFO (`fifo_fd`, its write side) the engine has read
+// by now, or -1.
+long fifo_bytes_taken(int fifo_fd)
+{
+    if (fifo_fd < 0)
+        return -1;
+    long written = fifo_written;  // before the count of unread bytes: never too high
+    int unread = 0;
+    if (ioctl(fifo_fd, FIONREAD, &unread) != 0)
+        return -1;
+    return written - unread;
+}
+
 pthread_t reader;
 bool reader_started = false;
 
@@ -162,21 +239,29 @@ void close_out_pipe()
 // The engine's output, read in pieces. The reader sleeps until output comes
 // or it is woken (mpClose, a resume).
 struct EngineOutput {
-    explicit EngineOutput(int out_fd) : fd(out_fd) {}
+    EngineOutput(int out_fd, int cmd_fd) : fd(out_fd), fifo_fd(cmd_fd) {}
 
     int fd;
-    char in[512];
+    int fifo_fd;  // the command FIFO's write side, or -1
+    char in[4096];
     size_t pos = 0;
     size_t len = 0;
+    // The reads so far, and what the engine had read of the FIFO right after
+    // this read of `in` and right after the one before.
+    long reads = 0;
+    long taken_after = -1;
+    long taken_after_last = -1;
 
     // 1 bytes ready, 0 the engine closed its output, -1 nothing yet (woken,
-    // or interrupted).
-    int fill()
+    // interrupted, or `timeout_ms` passed).
+    int fill(int timeout_ms)
     {
         if (pos < len)
             return 1;
         pollfd p[2] = {{fd, POLLIN, 0}, {reader_wake_pipe[0], POLLIN, 0}};
-        int r = poll(p, 2, -1);
+        int r = poll(p, 2, timeout_ms);
+        if (r == 0)
+            return -1;
         if (r < 0)
             return errno == EINTR ? -1 : 0;
         if (p[1].revents & POLLIN)
@@ -188,6 +273,9 @@ struct EngineOutput {
             return -1;
         if (got <= 0)
             return 0;
+        ++reads;
+        taken_after_last = taken_after;
+        taken_after = fifo_bytes_taken(fifo_fd);
         pos = 0;
         len = static_cast<size_t>(got);
         return 1;
@@ -224,40 +312,75 @@ void catchOutput(const char *line)
             show_time_pos = pos;
     } else if (output_has_prefix("ANS_LENGTH", line)) {
         time_length = answer_value(line, 11);
-    } else if (output_has_prefix("Exiting...", line)) {
-        // In this order: once the player sees the track change, the exit
-        // flag that keeps mpClose from sending quit is already set.
-        mp_exit_flag = 1;
-        repeat_mod(1, 0);
-        event_poll_wake();
     }
 }
 
+// A line of an answer's kind counts only once the engine has read the latest
+// request of that kind from the FIFO: a line read while it had not was
+// printed before. When the engine took the request between the read before
+// and this one, what was read may also hold lines printed before it took
+// it (the reader fell behind): the last answer line of this read is the
+// answer then, the engine's own being printed after everything else it
+// printed before. Otherwise the first answer line after is.
+void EngineLines::take(const char *piece, bool line_start, const PieceSource &from)
+{
+    notice = line_start && output_has_prefix("Exiting...", piece);
+    if (notice || !line_start)
+        return;
+    int kind = answer_kind(piece);
+    if (kind < 0)
+        return;
+    long sent = requests_sent[kind];
+    long end = request_end[kind];
+    if (from.taken_after < end)
+        return;
+    bool mixed = from.taken_after_last < end;
+    if (mixed && answered_in_read[kind] == from.read) {
+        catchOutput(piece);  // a later line of the same read: the answer
+        return;
+    }
+    if (sent <= answered[kind])
+        return;
+    catchOutput(piece);
+    ++answered[kind];
+    answered_in_read[kind] = from.read;
+}
+
 // `arg` is the engine's output stream; the thread reads it through its own
-// copy, and mpClose joins the thread before it closes the stream.
+// copy, and mpClose joins the thread before it closes the stream (and the
+// FIFO, whose write side the answers are checked against).
 void *mp_reader_thread(void *arg)
 {
     // Signals are for the main thread, whose wait they end.
     sigset_t all;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
-    EngineOutput out{fileno(static_cast<FILE *>(arg))};
+    EngineOutput out{fileno(static_cast<FILE *>(arg)), mp_cmd_fifo ? fileno(mp_cmd_fifo) : -1};
+    EngineLines lines;
+    EngineLines::PieceSource piece_from;  // where the current piece's first byte was read
+    const pid_t pid = reader_engine_pid;
     size_t n = 0;            // characters of the current piece in mp_line_buf
     bool line_start = true;  // the current piece begins a line
-    bool closed = false;     // the engine closed its output
+    bool closed = false;     // the engine closed its output, or ended
     bool gone = false;       // ... and its last lines are read whatever the state
     while (mp_thread_run) {
         if (!gone && n == 0 && !getIsPlaying()) {
             gone = out.closed_while_paused();
             continue;
         }
-        int r = out.fill();
+        int r = out.fill(lines.notice ? NOTICE_POLL_MS : -1);
+        if (r < 0 && lines.notice && n == 0 && pid > 0 && ended_within(pid, 0)) {
+            closed = true;  // the engine is gone, whoever keeps its output open
+            break;
+        }
         if (r < 0 || (!gone && r > 0 && n == 0 && !getIsPlaying()))
             continue;  // nothing yet, or paused meanwhile: the line waits
         if (r == 0 && n == 0) {
             closed = true;
             break;
         }
+        if (n == 0)
+            piece_from = {out.reads, out.taken_after_last, out.taken_after};
         while (out.pos < out.len && n < MP_LINE_SIZE - 1) {
             char c = out.in[out.pos++];
             mp_line_buf[n++] = c;
@@ -271,8 +394,7 @@ void *mp_reader_thread(void *arg)
         // Whatever comes after mpClose cleared the flag answers its own quit.
         if (!mp_thread_run)
             break;
-        if (line_start)
-            catchOutput(mp_line_buf);
+        lines.take(mp_line_buf, line_start, piece_from);
         line_start = whole;
         n = 0;
         if (r == 0) {
@@ -281,10 +403,20 @@ void *mp_reader_thread(void *arg)
         }
         usleep(READER_NAP_US);
     }
-    // An engine that goes without its notice died: the player is told at once
-    // (mpClose, which clears the flag, has not begun while mp_thread_run is 1).
-    if (closed && mp_thread_run && !mp_exit_flag) {
-        mp_engine_gone = 1;
+    // The track has ended when the engine's last line was its exit notice; a
+    // notice with more output after it was text the engine printed (a tag).
+    // An engine that goes without its notice died. Either way the player is
+    // told at once (mpClose, which clears the flag, has not begun while
+    // mp_thread_run is 1).
+    if (closed && mp_thread_run) {
+        if (lines.notice) {
+            // In this order: once the player sees the track change, the exit
+            // flag that keeps mpClose from sending quit is already set.
+            mp_exit_flag = 1;
+            repeat_mod(1, 0);
+        } else {
+            mp_engine_gone = 1;
+        }
         event_poll_wake();
     }
     mp_thread_id = 0;
@@ -351,6 +483,8 @@ int mpOpen()
     // that stops reading costs commands, never the player.
     setvbuf(mp_cmd_fifo, nullptr, _IONBF, 0);
 
+    mp_reset_requests();
+    reader_engine_pid = engine_pid;
     mp_thread_run = 1;
     mp_thread_id = 1;
     if (pthread_create(&reader, nullptr, mp_reader_thread, mp_out_pipe) != 0) {
@@ -373,8 +507,14 @@ int mpSendCmd(const char *cmd)
 {
     if (!mp_cmd_fifo || !cmd)
         return 0;
-    size_t written = fwrite(cmd, 1, strlen(cmd), mp_cmd_fifo);
+    long base = fifo_written;
+    size_t len = strlen(cmd);
+    size_t written = fwrite(cmd, 1, len, mp_cmd_fifo);
     clearerr(mp_cmd_fifo);
+    if (written == len)
+        note_requests(cmd, base, long(written));
+    else
+        fifo_written = base + long(written);
     return static_cast<int>(written);
 }
 
@@ -392,6 +532,8 @@ int mpClose()
         reader_started = false;
         drain_reader_wake_pipe();
     }
+    // A track that ended while we were closing leaves no flag behind.
+    mp_exit_flag = 0;
     mp_engine_gone = 0;
     if (mp_cmd_fifo) {
         fclose(mp_cmd_fifo);

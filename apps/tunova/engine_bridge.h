@@ -36,15 +36,41 @@ int mpOpen();
 // Wakes a reader that waits while the player is paused: playing again, it
 // reads at once.
 void mp_reader_wake();
-// Writes the whole command and flushes it: the number of bytes written.
+// Writes the whole command and flushes it: the number of bytes written. The
+// requests among its lines (get_time_length, get_time_pos) are counted, so
+// that their answers can be told from lines the engine merely prints.
 int mpSendCmd(const char *cmd);
+// A fresh connection has sent no request yet (mpOpen starts with it).
+void mp_reset_requests();
 // Ends the connection: quit (unless the engine is leaving on its own), waits
 // for the reader, closes both streams and reaps the engine, ending whatever
 // is left of its process group. Always -1.
 int mpClose();
 
-// One line of the engine's output.
+// One answer line of the engine's output: the position or the length.
 void catchOutput(const char *line);
+
+// The reader's handling of the lines of one connection: an answer is taken
+// only as the answer to a request the engine has read, and an exit notice
+// counts only while nothing follows it.
+struct EngineLines {
+    // The read of the engine's output a piece was read in (counted from 1),
+    // and the bytes of the command FIFO the engine had read right after the
+    // read before it and right after it (-1 when not known).
+    struct PieceSource {
+        long read = 0;
+        long taken_after_last = -1;
+        long taken_after = -1;
+    };
+    long answered[2] = {};
+    long answered_in_read[2] = {};  // the read of the last answer taken
+    bool notice = false;  // the last line was an exit notice
+
+    // One piece of output: a whole line, or (not `line_start`) the
+    // continuation of an over-long one.
+    void take(const char *piece, bool line_start, const PieceSource &from);
+};
+
 // 1 when `line` begins with `prefix`, ignoring case.
 int output_has_prefix(const char *prefix, const char *line);
 // The reader's body; `arg` is the engine's output stream (mp_out_pipe).

@@ -7,9 +7,12 @@
 #include "tesli/detect.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <utility>
 
 // No lyrics until the player has found and parsed a file.
@@ -20,6 +23,44 @@ namespace {
 SequenceList *lrc_list = nullptr;
 // The line after the one that get_lyric_by_time last returned.
 LrcItem *lrc_item_next = nullptr;
+
+// The timed lines of the list live in a few large blocks, each line taking
+// only the room its text needs (a line never reads past its zero): one
+// allocation per block instead of one of a whole LrcItem per line. A line
+// starts only where a whole LrcItem would still fit in the block.
+struct ItemBlock {
+    ItemBlock *next;
+    size_t used;
+    alignas(LrcItem) unsigned char room[64 * 1024];
+};
+ItemBlock *item_blocks = nullptr;
+
+LrcItem *new_item(int text_len)
+{
+    const size_t need = (offsetof(LrcItem, text) + size_t(text_len + 1) * sizeof(uint16_t) + alignof(LrcItem) - 1) /
+                        alignof(LrcItem) * alignof(LrcItem);
+    ItemBlock *b = item_blocks;
+    if (!b || b->used + sizeof(LrcItem) > sizeof b->room) {
+        b = static_cast<ItemBlock *>(std::malloc(sizeof(ItemBlock)));
+        if (!b)
+            return nullptr;
+        b->next = item_blocks;
+        b->used = 0;
+        item_blocks = b;
+    }
+    auto *item = reinterpret_cast<LrcItem *>(b->room + b->used);
+    b->used += need;
+    return item;
+}
+
+void free_item_blocks()
+{
+    while (item_blocks) {
+        ItemBlock *next = item_blocks->next;
+        std::free(item_blocks);
+        item_blocks = next;
+    }
+}
 
 constexpr int kUndecodable = 0xFFFF;
 
@@ -116,7 +157,7 @@ void parse_line(const uint16_t *line, int n)
     text[text_len] = 0;
 
     for (int t = 0; t < time_count && lrc_list->count < LRC_LIST_MAX; ++t) {
-        auto *item = static_cast<LrcItem *>(std::malloc(sizeof(LrcItem)));
+        LrcItem *item = new_item(text_len);
         if (!item)
             return;
         item->time = times[t];
@@ -142,12 +183,13 @@ int decode(int set, const uint8_t *data, size_t at, size_t end, int *len)
     return Scanner(set, data + at, len);
 }
 
-// Splits the decoded data into lines and parses each, until the data ends or
-// a line grows to LRC_TEXT_MAX characters.
+// Splits the decoded data into lines and parses each, until the data ends, a
+// line grows to LRC_TEXT_MAX characters, or the list is full (no later line
+// could add to it).
 void parse_lines(int set, const uint8_t *data, size_t begin, size_t end)
 {
     uint16_t line[LRC_TEXT_MAX];
-    for (size_t at = begin; at < end;) {
+    for (size_t at = begin; at < end && lrc_list->count < LRC_LIST_MAX;) {
         int n = 0;
         bool newline = false;
         while (at < end) {
@@ -170,17 +212,36 @@ void parse_lines(int set, const uint8_t *data, size_t begin, size_t end)
     }
 }
 
-// The list in the order of an exchange sort (position i takes, in turn,
-// every later item of a strictly smaller time), whose order of equal times
-// the lookup relies on; that order is not a stable sort's. The same order,
-// faster: a list in time order (the usual file) stays as it is; a list
-// without equal times has one sorted order only; the rest is exchanged over
-// a compact copy of the times.
+// The list in the order of an exchange sort: position i takes, in turn,
+// every later item of a strictly smaller time. The lookup relies on that
+// order of equal times, which is not a stable sort's. It is made without the
+// n * n exchanges: the items of one time end up in the order of a queue that
+// takes them in file order and, for every item of a smaller time that comes
+// after the queue's first, moves its first to its end (what the exchanges do
+// to them, step by step). The items of smaller times are counted with a
+// Fenwick tree over the file positions.
 struct TimedItem {
     int32_t time;
-    void *item;
+    int position;  // in the file's order
 };
 TimedItem sort_keys[LRC_LIST_MAX];
+void *sorted_items[LRC_LIST_MAX];
+int smaller_tree[LRC_LIST_MAX + 1];  // positions of the times already placed
+
+void tree_add(int n, int position)
+{
+    for (int k = position + 1; k <= n; k += k & -k)
+        ++smaller_tree[k];
+}
+
+// Placed items at the positions before `end`.
+int tree_count(int end)
+{
+    int count = 0;
+    for (int k = end; k > 0; k -= k & -k)
+        count += smaller_tree[k];
+    return count;
+}
 
 void sort_by_time()
 {
@@ -190,24 +251,57 @@ void sort_by_time()
     for (int i = 1; i < n && ordered; ++i)
         ordered = item_at(i - 1)->time <= item_at(i)->time;
     if (ordered)
-        return;
-    auto load = [&] {
-        for (int i = 0; i < n; ++i)
-            sort_keys[i] = {item_at(i)->time, items[i]};
-    };
-    load();
-    auto by_time = [](const TimedItem &a, const TimedItem &b) { return a.time < b.time; };
-    std::sort(sort_keys, sort_keys + n, by_time);
-    auto same_time = [](const TimedItem &a, const TimedItem &b) { return a.time == b.time; };
-    if (std::adjacent_find(sort_keys, sort_keys + n, same_time) != sort_keys + n) {
-        load();
-        for (int i = 0; i + 1 < n; ++i)
-            for (int k = i + 1; k < n; ++k)
-                if (sort_keys[k].time < sort_keys[i].time)
-                    std::swap(sort_keys[i], sort_keys[k]);
-    }
+        return;  // no exchange happens
     for (int i = 0; i < n; ++i)
-        items[i] = sort_keys[i].item;
+        sort_keys[i] = {item_at(i)->time, i};
+    std::stable_sort(sort_keys, sort_keys + n,
+                     [](const TimedItem &a, const TimedItem &b) { return a.time < b.time; });
+    std::fill(smaller_tree, smaller_tree + n + 1, 0);
+    std::deque<int> queue;
+    int out = 0;
+    for (int first = 0; first < n;) {
+        int end = first;
+        while (end < n && sort_keys[end].time == sort_keys[first].time)
+            ++end;
+        queue.clear();
+        // The smaller items in file positions [from, to), turning the queue.
+        auto turn = [&](int from, int to) {
+            if (queue.size() < 2)
+                return;
+            const size_t turns = size_t(tree_count(to) - tree_count(from)) % queue.size();
+            std::rotate(queue.begin(), queue.begin() + long(turns), queue.end());
+        };
+        for (int k = first; k < end; ++k) {
+            if (k > first)
+                turn(sort_keys[k - 1].position + 1, sort_keys[k].position);
+            queue.push_back(sort_keys[k].position);
+        }
+        turn(sort_keys[end - 1].position + 1, n);
+        for (int position : queue)
+            sorted_items[out++] = items[position];
+        for (int k = first; k < end; ++k)
+            tree_add(n, sort_keys[k].position);
+        first = end;
+    }
+    std::copy(sorted_items, sorted_items + n, items);
+}
+
+// The bytes of `data` up to and with its last line end ("\n", in UTF-16 a
+// unit of it); all of them when there is none.
+size_t whole_lines(int set, const uint8_t *data, size_t n)
+{
+    const bool utf16 = set == CHAR_SET_UNICODE || set == CHAR_SET_UNICODE_BE;
+    if (!utf16) {
+        for (size_t end = n; end > 0; --end)
+            if (data[end - 1] == '\n')
+                return end;
+        return n;
+    }
+    const size_t low = set == CHAR_SET_UNICODE ? 0 : 1;  // the unit's byte that holds 0x0A
+    for (size_t end = n & ~size_t(1); end >= 2; end -= 2)
+        if (data[end - 2 + low] == '\n' && data[end - 1 - low] == 0)
+            return end;
+    return n;
 }
 
 size_t mark_length(int set, const uint8_t *data, size_t n)
@@ -276,13 +370,12 @@ int lrcParse(const char *path)
 {
     // The list of the track before, if the caller has not freed it.
     lrc_list_free();
-    const int set = DetectCharSet(path);
-    if (set == 0)
-        return 0;
-    // One zero byte after the data keeps Scanner inside the buffer when a
-    // multibyte sequence is cut off by the end of the file.
+    // Read once, for the detection and the parse. A file longer than the
+    // bound keeps its first part, up to its last whole line. One zero byte
+    // after the data keeps Scanner inside the buffer when a multibyte
+    // sequence is cut off by the end of the file.
     char *text = nullptr;
-    const long size = read_regular_file(path, &text);
+    const long size = read_regular_file(path, &text, OUTSIDE_FILE_LIMIT, true);
     if (size == READ_FILE_NO_MEMORY) {
         std::puts("malloc error");
         return 1;
@@ -292,7 +385,14 @@ int lrcParse(const char *path)
         return 0;
     }
     auto *data = reinterpret_cast<uint8_t *>(text);
-    const size_t n = static_cast<size_t>(size);
+    size_t n = static_cast<size_t>(size);
+    const int set = DetectCharSetOfText(data, n);
+    if (set == 0) {
+        std::free(data);
+        return 0;
+    }
+    if (size_t(size) == OUTSIDE_FILE_LIMIT)
+        n = whole_lines(set, data, n);
 
     if (create_sequence_list(&lrc_list) != 0) {
         std::free(data);
@@ -311,25 +411,32 @@ uint16_t *get_lyric_by_time(int t)
 {
     if (!lrc_list || lrc_list->count == 0)
         return nullptr;
-    const int last = lrc_list->count - 1;
-    for (int i = 0; i < last; ++i)
-        if (item_at(i)->time <= t && item_at(i + 1)->time > t) {
-            lrc_item_next = item_at(i + 1);
-            return item_at(i)->text;
-        }
-    if (t >= item_at(last)->time) {
-        lrc_item_next = item_at(last);
-        return item_at(last)->text;
+    // The list is in time order: the line is the last one at or before t
+    // (the last of a run of equal times), the next one the first after it.
+    int lo = 0, hi = lrc_list->count;  // the first item later than t lies in [lo, hi]
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (item_at(mid)->time > t)
+            hi = mid;
+        else
+            lo = mid + 1;
     }
-    lrc_item_next = nullptr;
-    return nullptr;
+    if (lo == 0) {
+        lrc_item_next = nullptr;
+        return nullptr;
+    }
+    const int last = lrc_list->count - 1;
+    lrc_item_next = item_at(lo <= last ? lo : last);
+    return item_at(lo - 1)->text;
 }
 
 uint16_t *get_lyric_by_next_time() { return lrc_item_next ? lrc_item_next->text : nullptr; }
 
 void lrc_list_free()
 {
-    sequence_list_free(lrc_list);
+    // Its lines live in the blocks, not in allocations of their own.
+    std::free(lrc_list);
+    free_item_blocks();
     lrc_list = nullptr;
     lrc_item_next = nullptr;
 }

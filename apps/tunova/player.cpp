@@ -77,11 +77,38 @@ void load_lyrics(const char *track, bool report)
     lrc_flag = exists && get_lrc_list() ? 0 : 1;
 }
 
+// The attributes file is saved after the frame that shows a volume key (the
+// save syncs twice), and only when it would change: what it is known to hold,
+// read at start or written last.
+ApAttr attr_on_disk{};
+bool attr_on_disk_known = false;
+bool attr_save_pending = false;
+
+bool same_record(const ApAttr &a, const ApAttr &b)
+{
+    return a.vol == b.vol && a.effect == b.effect && a.eq == b.eq && a.playmode == b.playmode &&
+           a.reserved == b.reserved;
+}
+
+void save_attr_if_pending()
+{
+    if (!attr_save_pending)
+        return;
+    attr_save_pending = false;
+    ApAttr record = ap_attr_to_write();
+    if (attr_on_disk_known && same_record(record, attr_on_disk))
+        return;
+    if (WriteApAttr(AP_ATTR_FILE) == int(sizeof(ApAttr))) {
+        attr_on_disk = record;
+        attr_on_disk_known = true;
+    }
+}
+
 void set_volume(int vol)
 {
     ap_set_cur_vol(vol);
     sys_set_vol(vol);
-    WriteApAttr(AP_ATTR_FILE);
+    attr_save_pending = true;
 }
 
 // A key-down that reached the player. True when the loop is to be left.
@@ -369,9 +396,14 @@ int ap_video_init()
 int ap_modules_init()
 {
     int result = ap_init_attr();
-    if (result == 0 && check_crc_file(AP_ATTR_FILE) == 0)
-        ReadApAttr(AP_ATTR_FILE);
-    convert_init();
+    attr_save_pending = false;
+    attr_on_disk_known = false;
+    if (result == 0 && check_crc_file(AP_ATTR_FILE) == 0 && ReadApAttr(AP_ATTR_FILE) == int(sizeof(ApAttr))) {
+        attr_on_disk = *ap_attr;
+        attr_on_disk_known = true;
+    }
+    // The tables the lyrics are decoded with; the player never encodes.
+    convert_init_decoding();
     sys_init();
     battery_init();
     volume_init();
@@ -424,18 +456,22 @@ void ap_main_loop()
             redraw_time = now + AP_POLL_INTERVAL_MS;
             redraw_now = false;
         }
+        save_attr_if_pending();
         SDL_Event event;
         if (poll_event_until(&event, loop.wait_deadline(redraw_time)))
             redraw_now = loop.handle(event);
         now = SDL_GetTicks();
         loop.idle.on_pass(now);
-        if (loop.leave)
+        if (loop.leave) {
+            save_attr_if_pending();
             return;
+        }
     }
 }
 
 void ap_deinit_all()
 {
+    save_attr_if_pending();
     // After the list ran out the finished engine still waits to be reaped
     // and its track's timer still runs.
     stop_poll_timer();
@@ -450,9 +486,7 @@ void ap_deinit_all()
     ap_ui_deinit();
     ap_deinit_attr();
     ap_deinit_font();
-    if (screen_cache)
-        SDL_FreeSurface(screen_cache);
-    screen_cache = nullptr;
+    ap_free_screen_cache();
     TTF_Quit();
     SDL_Quit();
     screen = nullptr;

@@ -42,6 +42,7 @@ SDL_Color *text_color = nullptr;
 int lang_value = 0;
 
 SDL_Surface *screen_cache = nullptr;
+SDL_Surface *screen_cache_shown = nullptr;
 int bg_compose_flag = 1;
 int last_show_time_pos = 0;
 
@@ -54,6 +55,15 @@ SDL_Color white = {255, 255, 255, 0};
 const char *const ELLIPSIS = "\xe2\x80\xa6";  // U+2026
 
 bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+bool same_format(const SDL_Surface *a, const SDL_Surface *b)
+{
+    if (!a || !b)
+        return false;
+    const SDL_PixelFormat *f = a->format, *g = b->format;
+    return f->BitsPerPixel == g->BitsPerPixel && f->Rmask == g->Rmask && f->Gmask == g->Gmask &&
+           f->Bmask == g->Bmask && f->Amask == g->Amask;
+}
 
 int text_width(TTF_Font *font, const std::string &utf8)
 {
@@ -336,8 +346,11 @@ void draw_ap_cartoon(SDL_Surface *screen)
         if (bg_compose_flag) {
             compose_background(screen_cache);
             bg_compose_flag = 0;
+            free_surface(screen_cache_shown);
+            // The same conversion a blit of the cache makes, once.
+            screen_cache_shown = SDL_ConvertSurface(screen_cache, screen->format, SDL_SWSURFACE);
         }
-        sdl_draw_pic(0, 0, screen_cache, screen);
+        sdl_draw_pic(0, 0, same_format(screen_cache_shown, screen) ? screen_cache_shown : screen_cache, screen);
     } else {
         // Without a cache the static part is drawn afresh every time.
         compose_background(screen);
@@ -368,6 +381,12 @@ void draw_ap_cartoon(SDL_Surface *screen)
     SDL_Flip(screen);
     last_frame = frame_at(pos, length);
     last_frame_valid = true;
+}
+
+void ap_free_screen_cache()
+{
+    free_surface(screen_cache_shown);
+    free_surface(screen_cache);
 }
 
 void ap_ui_deinit()

@@ -35,6 +35,12 @@ extern int lang_value;
 extern SDL_Surface *screen_cache;
 // 1 until the static part has been composed into screen_cache.
 extern int bg_compose_flag;
+// screen_cache in the screen's own format, made once after composing: each
+// redraw copies it instead of converting 24 bits to 16 again. Null until
+// composed, or when it could not be made (the 24-bit cache is used then).
+extern SDL_Surface *screen_cache_shown;
+// Frees screen_cache and its copy.
+void ap_free_screen_cache();
 // show_time_pos as the previous redraw showed it (main thread only).
 extern int last_show_time_pos;
 

@@ -5,6 +5,7 @@
 #include "player_state.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
+#include <vector>
 
 const char *const playmode_names[PLAYMODE_COUNT][5] = {
     {"循环播放", "Loop", "ループ", "Lazo", "Повтор всех в папке"},
@@ -54,21 +56,70 @@ int signed_name_compare(const char *a, const char *b)
     }
 }
 
-// Kept: a playable name, not a directory, whose full path fits tmp_name.
-int playable_entry(const struct dirent *entry)
+// Kept: a playable name, not a directory, whose full path fits tmp_name. The
+// entry's own type says whether it is a directory; only where it cannot (an
+// unknown type, or a link, which counts as what it points to) is the entry
+// looked at, by its name in the open folder `dir_fd`.
+bool playable_entry(int dir_fd, const struct dirent *entry)
 {
     if (!ap_playable_name(entry->d_name) || strlen(dirName) + strlen(entry->d_name) >= sizeof tmp_name)
-        return 0;
-    std::string joined = std::string(dirName) + "/" + entry->d_name;
+        return false;
+    if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK)
+        return entry->d_type != DT_DIR;
     struct stat st;
-    if (stat(kc_path(joined.c_str()).c_str(), &st) != 0)
-        return 0;
+    if (fstatat(dir_fd, entry->d_name, &st, 0) != 0)
+        return false;
     return !S_ISDIR(st.st_mode);
 }
 
-int entry_order(const struct dirent **a, const struct dirent **b)
+int entry_order(const void *a, const void *b)
 {
-    return ap_name_order((*a)->d_name, (*a)->d_type == DT_DIR, (*b)->d_name, (*b)->d_type == DT_DIR);
+    const struct dirent *x = *static_cast<const struct dirent *const *>(a);
+    const struct dirent *y = *static_cast<const struct dirent *const *>(b);
+    return ap_name_order(x->d_name, x->d_type == DT_DIR, y->d_name, y->d_type == DT_DIR);
+}
+
+// The kept entries of the folder, sorted, as scandir would give them: the
+// count, or -1 when the folder cannot be read.
+int list_folder(const char *dir, struct dirent ***list)
+{
+    *list = nullptr;
+    DIR *d = opendir(dir);
+    if (!d)
+        return -1;
+    std::vector<struct dirent *> kept;
+    bool failed = false;
+    while (const struct dirent *entry = readdir(d)) {
+        if (!playable_entry(dirfd(d), entry))
+            continue;
+        // The entry may be shorter than a whole struct dirent: its header and
+        // its name are copied.
+        auto *copy = static_cast<struct dirent *>(calloc(1, sizeof(struct dirent)));
+        if (!copy) {
+            failed = true;
+            break;
+        }
+        memcpy(copy, entry, offsetof(struct dirent, d_name));
+        memcpy(copy->d_name, entry->d_name, strlen(entry->d_name) + 1);
+        kept.push_back(copy);
+    }
+    closedir(d);
+    if (!failed && !kept.empty()) {
+        *list = static_cast<struct dirent **>(malloc(kept.size() * sizeof(struct dirent *)));
+        failed = !*list;
+    }
+    if (failed) {
+        for (struct dirent *e : kept)
+            free(e);
+        free(*list);
+        *list = nullptr;
+        return -1;
+    }
+    if (kept.empty())
+        return 0;
+    memcpy(*list, kept.data(), kept.size() * sizeof(struct dirent *));
+    qsort(*list, kept.size(), sizeof(struct dirent *), entry_order);
+    return int(kept.size());
 }
 
 void stop_playing()
@@ -138,7 +189,7 @@ void ap_filelist_init(int, char **argv)
     memcpy(dirName, fileName, dir_length);
     dirName[dir_length] = '\0';
 
-    int found = scandir(kc_path(dirName).c_str(), &namelist, playable_entry, entry_order);
+    int found = list_folder(kc_path(dirName).c_str(), &namelist);
     if (found < 0) {
         namelist = nullptr;
         printf("can not read the directory %s\n", dirName);

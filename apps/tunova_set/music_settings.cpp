@@ -230,7 +230,7 @@ void draw_playmode_submenu(SDL_Surface *target, int cursor)
     SDL_Flip(target);
 }
 
-void set_playmode_menu()
+bool set_playmode_menu()
 {
     int sys_volume = start_menu_loop();
     for (;;) {
@@ -249,12 +249,12 @@ void set_playmode_menu()
         case SDLK_LCTRL:
             sound_out(2);
             set_ap_playmode(mode_cursor);
-            return;
+            return false;
         case SDLK_LALT:
             sound_out(3);
-            return;
+            return false;
         case MENU_QUIT:
-            return;
+            return true;
         default:
             break;
         }
@@ -273,7 +273,8 @@ void set_main_menu()
         if (key == SDLK_LCTRL) {
             sound_out(2);
             draw_playmode_submenu(screen, mode_cursor);
-            set_playmode_menu();
+            if (set_playmode_menu())
+                return;
             redraw(Menu::MAIN);
         }
         finish_pass(Menu::MAIN);

@@ -17,9 +17,11 @@ int get_ap_vol();
 void ap_ui_init();
 void ap_ui_deinit();
 
-// The two menu loops; each returns when the user leaves it.
+// The two menu loops; each returns when the user leaves it. A quit event
+// (the window's close button, SIGTERM from a shutdown) ends the whole program,
+// with its save: the sub-menu then returns true.
 void set_main_menu();
-void set_playmode_menu();
+bool set_playmode_menu();
 void draw_ap_set_menu(SDL_Surface *target, int entry);
 void draw_playmode_submenu(SDL_Surface *target, int cursor);
 

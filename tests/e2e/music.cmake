@@ -17,6 +17,9 @@ endforeach()
 add_test(NAME E2E.Music.TenQuickNextPressesStartOneEngine
   COMMAND bash ${music_e2e}/music_player.sh ${CMAKE_BINARY_DIR} skip)
 list(APPEND music_e2e_tests E2E.Music.TenQuickNextPressesStartOneEngine)
+add_test(NAME E2E.Music.SigtermEndsThePlayerWithItsSave
+  COMMAND bash ${music_e2e}/music_player.sh ${CMAKE_BINARY_DIR} sigterm)
+list(APPEND music_e2e_tests E2E.Music.SigtermEndsThePlayerWithItsSave)
 add_test(NAME E2E.Music.SettingsShuffleThenPlayer
   COMMAND bash ${music_e2e}/music_settings.sh ${CMAKE_BINARY_DIR})
 list(APPEND music_e2e_tests E2E.Music.SettingsShuffleThenPlayer)

@@ -7,6 +7,8 @@
 #                                          mode N (0, 1, 3, 4)
 #   music_player.sh BUILD_DIR skip         ten quick next presses start one
 #                                          engine, ten tracks on
+#   music_player.sh BUILD_DIR sigterm      SIGTERM (a shutdown) ends the player
+#                                          as the leave key does, volume saved
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 scenario=${2:?usage: music_player.sh BUILD_DIR screen|end-mode-N}
@@ -161,6 +163,21 @@ skip() {
   leave
 }
 
+# SIGTERM, which SDL turns into its quit event, as a shutdown sends it: the
+# player ends with status 0, the volume chosen is in the file and no engine
+# is left.
+sigterm() {
+  e2e_start tunova "/mnt/sd/music/Morning Walk.ogg"
+  e2e_wait_window
+  e2e_wait_spawns 1 5
+  e2e_key Up
+  sleep 0.5
+  kill -TERM "$E2E_PID"
+  e2e_expect_clean_exit tunova
+  e2e_expect_attr 16 0 0 1 0
+  [ -z "$(e2e_engines)" ] || e2e_fail "an engine is still running after SIGTERM: $(e2e_engines)"
+}
+
 case $scenario in
   screen) screen ;;
   end-mode-0) track_ends 0 c.wav "c.wav|a.wav|b.wav|" playing ;;  # Loop: after the last, the first
@@ -168,6 +185,7 @@ case $scenario in
   end-mode-3) track_ends 3 b.wav "b.wav|b.wav|b.wav|" playing ;;  # Single Repeat
   end-mode-4) track_ends 4 b.wav "b.wav|" ended ;;                # Single player
   skip) skip ;;
+  sigterm) sigterm ;;
   *) e2e_fail "unknown scenario $scenario" ;;
 esac
 echo "music player $scenario: passed"

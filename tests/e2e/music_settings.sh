@@ -26,6 +26,16 @@ e2e_key Alt_L
 e2e_expect_clean_exit "tunova_set"
 e2e_expect_attr 15 0 0 2 0
 
+# SIGTERM in the sub-menu (a shutdown) ends the program with its save; the
+# cursor moved there chose nothing.
+e2e_start tunova_set
+e2e_wait_window
+e2e_key Control_L Down
+sleep 0.3
+kill -TERM "$E2E_PID"
+e2e_expect_clean_exit "tunova_set after SIGTERM"
+e2e_expect_attr 15 0 0 2 0
+
 # The shuffle: r = rand() after srand(time in seconds), r modulo the track
 # count places forward. The player calls the C library's generator, which
 # Python reaches through ctypes; SECONDS are the seconds the change can have

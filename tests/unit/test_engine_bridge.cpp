@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -342,17 +343,141 @@ TEST_F(EngineBridge, GarbageAndOverlongLinesLeaveTheReaderInStep)
     output += std::string(MP_LINE_SIZE - 1, 'x') + "ANS_LENGTH=99\n";
     output += std::string(3 * (MP_LINE_SIZE - 1), 'y') + "Exiting... (End of file)\n";
     output += "\x1b[A\r\x1b[KPosition: 50 %\n\n\n";
-    output += "ANS_TIME_POSITION=7.5\n";
     board_.write("/engine/output", output);
     stand_in_engine(ANSWERING_ENGINE);
     isPlaying = 1;
     ASSERT_EQ(open_engine(), 1);
     mpSendCmd("emit\n");
-    EXPECT_TRUE(eventually([] { return cur_time_pos == 7; }));
+    // The answer after it is still taken at its line's start.
+    mpSendCmd("\nget_time_pos\n");
+    EXPECT_TRUE(eventually([] { return cur_time_pos == 61; }));
     EXPECT_EQ(time_length, 0);
     EXPECT_EQ(mp_exit_flag, 0);
     EXPECT_EQ(change_flag, 0);
     mpClose();
+}
+
+TEST_F(EngineBridge, LinesTheEngineMerelyPrintsAreNeitherAnswersNorTheEndOfTheTrack)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav", "b.wav"}, 1);
+    // What a track's tags could make the engine print: answers nobody asked
+    // for (the length was answered already, the position never asked) and an
+    // exit notice with more output after it.
+    board_.write("/engine/output",
+                 "ANS_LENGTH=999.00\nANS_TIME_POSITION=555.0\n\n\nExiting... (End of file)\n"
+                 "Load subtitles in ./\n");
+    stand_in_engine(ANSWERING_ENGINE);
+    isPlaying = 1;
+    ASSERT_EQ(open_engine(), 1);
+    mpSendCmd("get_time_length\n");
+    ASSERT_TRUE(eventually([] { return time_length == 245; }));
+    mpSendCmd("emit\n");
+    EXPECT_TRUE(eventually([&] { return commands_received() == "get_time_length\nemit\n"; }));
+    pause_ms(100);  // what it printed has been read
+    EXPECT_EQ(time_length, 245);
+    EXPECT_EQ(cur_time_pos, 0);
+    EXPECT_EQ(show_time_pos, 0);
+    EXPECT_EQ(change_flag, 0);
+    EXPECT_EQ(mp_exit_flag, 0);
+    EXPECT_EQ(mp_thread_id, 1);
+    // Asked for, the position is taken again.
+    mpSendCmd("\nget_time_pos\n");
+    EXPECT_TRUE(eventually([] { return cur_time_pos == 61; }));
+    // The notice that ends the output does end the track.
+    mpSendCmd("finish\n");
+    EXPECT_TRUE(eventually([] { return change_flag == 1; }));
+    EXPECT_EQ(mp_exit_flag, 1);
+    EXPECT_EQ(get_cur_index(), 1);
+    mpClose();
+    EXPECT_EQ(mp_exit_flag, 0);
+}
+
+TEST_F(EngineBridge, AnExitNoticeEndsTheTrackWhenTheEngineEndsThoughItsOutputStaysOpen)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav", "b.wav"}, 1);
+    // Something the engine started keeps its output open after it ended.
+    stand_in_engine("exec 3<\"$fifo\"\nsleep 30 &\nsleep 0.2\necho; echo 'Exiting... (End of file)'\nexit 0\n");
+    isPlaying = 1;
+    ASSERT_EQ(open_engine(), 1);
+    EXPECT_TRUE(eventually([] { return change_flag == 1; }));
+    EXPECT_EQ(mp_exit_flag, 1);
+    EXPECT_EQ(get_cur_index(), 1);
+    mpClose();
+}
+
+// A real track whose title holds the engine's own lines; the engine prints
+// the title as it stands, line ends included.
+TEST_F(EngineBridge, ATrackTitleHoldingEngineLinesChangesNeitherTheTrackNorItsTimesInAnyPlayMode)
+{
+    const std::string dir = "/mnt/sd/music/";
+    fs::create_directories(board_.path(dir));
+    const char *const tag = "TITLE=Song\nExiting... (End of file)\nANS_LENGTH=999.00\nANS_TIME_POSITION=555.0";
+    for (const char *name : {"a.flac", "b.flac"}) {
+        std::string plain = board_.path("/track.flac");
+        std::string make = "sox -n -r 44100 -c 2 --comment '" + std::string(tag) + "' '" + plain +
+                           "' synth 2 sine 440";
+        ASSERT_EQ(std::system(make.c_str()), 0) << make;
+        fs::rename(plain, board_.path(dir) + name);
+    }
+    start_file_ = dir + "a.flac";
+    char *argv[] = {&start_file_[0], nullptr};
+    ap_filelist_init(1, argv);
+    ASSERT_EQ(get_total_num(), 2);
+
+    // Plays the current track to its end as the player does: the length
+    // once, the position while it plays. True when the end came after the
+    // track had played its first second, with its true length.
+    auto plays_to_its_end = [&](int mode) {
+        isPlaying = 1;
+        if (open_engine() != 1)
+            return false;
+        mpSendCmd("get_time_length\n");
+        int furthest = 0;
+        bool ended = eventually(
+            [&] {
+                mpSendCmd("\nget_time_pos\n");
+                pause_ms(50);
+                if (time_length == 2)  // once the engine's own answer is in
+                    furthest = std::max(furthest, int(cur_time_pos));
+                return change_flag == 1 || isStop == 1;
+            },
+            10000);
+        EXPECT_TRUE(ended) << "mode " << mode;
+        EXPECT_EQ(time_length, 2) << "mode " << mode;
+        EXPECT_GE(furthest, 1) << "mode " << mode;
+        EXPECT_LE(cur_time_pos, 2) << "mode " << mode;  // the answer to the last request
+        mpClose();
+        return ended && time_length == 2 && furthest >= 1 && cur_time_pos <= 2;
+    };
+
+    struct Case {
+        int mode;
+        int next_index;  // -1: any
+        bool stops;
+    } cases[] = {
+        {PLAYMODE_LOOP, 1, false},   {PLAYMODE_ORDER, 1, false},         {PLAYMODE_SHUFFLE, -1, false},
+        {PLAYMODE_SINGLE_REPEAT, 0, false}, {PLAYMODE_SINGLE, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode));
+        set_ap_playmode(c.mode);
+        player_state_reset();
+        ap_filelist_init(1, argv);
+        EXPECT_TRUE(plays_to_its_end(c.mode));
+        EXPECT_EQ(isStop, c.stops ? 1 : 0);
+        EXPECT_EQ(change_flag, c.stops ? 0 : 1);
+        if (c.next_index >= 0) {
+            EXPECT_EQ(get_cur_index(), c.next_index);
+        }
+        if (c.mode == PLAYMODE_SINGLE_REPEAT) {
+            // Started again, the same track plays to its end once more.
+            change_flag = 0;
+            EXPECT_TRUE(plays_to_its_end(c.mode));
+            EXPECT_EQ(change_flag, 1);
+            EXPECT_EQ(get_cur_index(), 0);
+        }
+        change_flag = 0;
+    }
 }
 
 TEST_F(EngineBridge, AnEngineThatCannotStartLeavesNothingRunning)

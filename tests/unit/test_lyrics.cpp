@@ -196,10 +196,8 @@ TEST_F(Lyrics, NothingBuilt)
     ASSERT_NE(get_lrc_list(), nullptr);
     EXPECT_EQ(get_lrc_list()->count, 0);
 
-    // Special files and one byte more than is ever read give no list.
+    // Special files give no list.
     const std::string line = "[00:01]a\n";
-    EXPECT_EQ(parse(line + std::string(OUTSIDE_FILE_LIMIT + 1 - line.size(), '\n')), 0);
-    EXPECT_EQ(get_lrc_list(), nullptr);
     for (Special kind : EVERY_SPECIAL) {
         SCOPED_TRACE(special_name(kind));
         ReadDeadline deadline;
@@ -207,6 +205,28 @@ TEST_F(Lyrics, NothingBuilt)
         EXPECT_EQ(lrcParse(kLyrics), 0);
         EXPECT_EQ(get_lrc_list(), nullptr);
     }
+}
+
+// A file longer than is ever read keeps its first part, up to the last line
+// that ends inside it.
+TEST_F(Lyrics, ALongerFileKeepsItsFirstWholeLines)
+{
+    const std::string first = "[00:01]a\n";
+    const std::string cut = "[00:02]cut off by the bound\n";
+    std::string file = first + std::string(OUTSIDE_FILE_LIMIT - first.size() - 10, '\n') + cut + "[00:03]b\n";
+    ASSERT_GT(file.size(), OUTSIDE_FILE_LIMIT);
+    EXPECT_EQ(parse(file), CHAR_SET_GB18030);
+    EXPECT_EQ(entries(), (Entries{{1, u"a"}}));
+
+    // The same in UTF-16: whole units of the line end.
+    std::u16string wide = u"[00:01]\u4e00\n" + std::u16string(OUTSIDE_FILE_LIMIT / 2, u'\n') + u"[00:02]x\n";
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : wide) {
+        bytes += char(c & 0xFF);
+        bytes += char(c >> 8);
+    }
+    EXPECT_EQ(parse(bytes), CHAR_SET_UNICODE);
+    EXPECT_EQ(entries(), (Entries{{1, u"\u4e00"}}));
 }
 
 // The list keeps its first 2048 timed lines.

@@ -78,6 +78,18 @@ TEST_F(Playlist, ExampleDirectoryKeepsThePlayableFilesAndStartsAtTheGivenOne)
     EXPECT_STREQ(get_tmp_name(), "/mnt/sd/music/c.flac");
 }
 
+// The entry's type decides; a link is what it points to.
+TEST_F(Playlist, LinksCountAsWhatTheyPointTo)
+{
+    put(MUSIC, {"a.mp3", "d/"});
+    namespace fs = std::filesystem;
+    fs::create_symlink(board.path(MUSIC + "a.mp3"), board.path(MUSIC + "file-link.mp3"));
+    fs::create_symlink(board.path(MUSIC + "d"), board.path(MUSIC + "dir-link.mp3"));
+    fs::create_symlink(board.path(MUSIC + "gone"), board.path(MUSIC + "dangling.mp3"));
+    start(MUSIC + "a.mp3");
+    EXPECT_EQ(entries(), (Names{"a.mp3", "file-link.mp3"}));
+}
+
 TEST_F(Playlist, StartFileIsFoundWithoutRegardToCase)
 {
     put(MUSIC, {"a.MP3", "b.mp3", "c.flac"});

@@ -16,8 +16,12 @@
 #include "test_board.h"
 
 #include <gtest/gtest.h>
+#include <tesli/converts.h>
 
 #include <chrono>
+#include <sys/stat.h>
+#include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -301,6 +305,61 @@ TEST_F(Player, VolumeKeysStayWithinTheStepsAndRewriteTheAttributes)
         EXPECT_EQ(board.read(AP_ATTR_FILE), c.file);
         int level = c.mixer_level;
         EXPECT_EQ(board.read("/board/mixer"), "volume=" + std::to_string(level | level << 8) + "\n");
+    }
+}
+
+TEST_F(Player, AVolumeKeyThatChangesNothingLeavesTheFileAlone)
+{
+    board.write(AP_ATTR_FILE, attr_file(30, 0, 0, 1));
+    struct stat before = {};
+    ASSERT_EQ(stat(board.path(AP_ATTR_FILE).c_str(), &before), 0);
+    start();
+    press(SDLK_UP);  // 30 stays 30: the file would be written as it is
+    run_loop();
+    struct stat after = {};
+    ASSERT_EQ(stat(board.path(AP_ATTR_FILE).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // a save renames a new file over it
+    EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file(30, 0, 0, 1));
+
+    start();
+    press(SDLK_DOWN);
+    press(SDLK_UP);  // each key is saved after its frame
+    press(SDLK_DOWN);
+    run_loop();
+    EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file(29, 0, 0, 1));
+}
+
+// SIGTERM from a shutdown and the window's close button both reach the loop
+// as SDL's quit event: the player stops the engine and ends as at the leave
+// key, with the volume saved.
+TEST_F(Player, AQuitEventEndsThePlayerWithItsSaveAndNoEngineLeft)
+{
+    for (bool by_signal : {false, true}) {
+        SCOPED_TRACE(by_signal ? "SIGTERM" : "close button");
+        board.remove(AP_ATTR_FILE);
+        board.remove("/board/engine/commands");
+        start();
+        press(SDLK_UP);
+        if (by_signal) {
+            raise(SIGTERM);  // SDL's handler queues the quit event
+        } else {
+            SDL_Event quit = {};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        // Never read: the player has left.
+        press(SDLK_UP);
+        out_ += captured_stdout([] {
+            ap_main_loop();
+            ap_deinit_all();
+        });
+        EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file(16, 0, 0, 1));
+        EXPECT_EQ(commands(), Commands({"get_time_length", "quit"}));
+        errno = 0;
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // the engine is reaped
+        EXPECT_EQ(errno, ECHILD);
+        EXPECT_EQ(std::string(board.read("/proc/jz/lcd_flush").c_str()), "0");
+        EXPECT_EQ(screen, nullptr);
     }
 }
 
@@ -681,6 +740,57 @@ TEST_F(Screen, AnAnswerFarFromTheLastRedrawIsNotShownUnlessSeeking)
         EXPECT_EQ(pixel(knob_x, 228), GREEN);
         EXPECT_NE(pixel(knob_x - 1, 228), GREEN);
     }
+}
+
+// The composed page is kept in the screen's format once: the frames are the
+// very pixels a conversion of the 24-bit cache at every redraw gave.
+TEST_F(Screen, TheScreenFormatCopyOfThePageGivesTheSamePixels)
+{
+    // Every colour value, so that each bit the 16-bit screen drops is there.
+    SDL_Surface *page = SDL_CreateRGBSurface(SDL_SWSURFACE, 480, 272, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    for (int y = 0; y < 272; y++) {
+        Uint8 *row = static_cast<Uint8 *>(page->pixels) + y * page->pitch;
+        for (int x = 0; x < 480; x++) {
+            row[3 * x] = Uint8(x);
+            row[3 * x + 1] = Uint8(y + x / 256);
+            row[3 * x + 2] = Uint8(x * 7 + y * 3);
+        }
+    }
+    board.write("/usr/etc/system/music.bmp", "");
+    SDL_SaveBMP(page, board.path("/usr/etc/system/music.bmp").c_str());
+    SDL_FreeSurface(page);
+    open_screen();
+    draw(125, 245);
+    ASSERT_NE(screen_cache_shown, nullptr);
+    std::vector<Uint32> with_copy;
+    for (int y = 0; y < 272; y++)
+        for (int x = 0; x < 480; x++)
+            with_copy.push_back(pixel(x, y));
+    // The same frame from the 24-bit cache.
+    SDL_Surface *copy = screen_cache_shown;
+    screen_cache_shown = nullptr;
+    last_show_time_pos = 125;
+    draw(125, 245);
+    screen_cache_shown = copy;
+    size_t differing = 0;
+    for (int y = 0; y < 272; y++)
+        for (int x = 0; x < 480; x++)
+            differing += pixel(x, y) != with_copy[size_t(y) * 480 + size_t(x)];
+    EXPECT_EQ(differing, 0u);
+}
+
+// What lyrics need is loaded before the first frame; the reverse tables,
+// which the player never uses, are not read at all.
+TEST_F(Screen, OnlyTheDecodingTablesAreLoaded)
+{
+    open_screen();
+    EXPECT_EQ(Gb18030ToUnicode(0xB0A1), 0x554A);  // 啊
+    EXPECT_EQ(Big5ToUnicode(0xA440), 0x4E00);     // 一
+    std::string said = captured_stdout([] {
+        EXPECT_EQ(UnicodeToGb18030(0x554A), 0);
+        EXPECT_EQ(UnicodeToBig5(0x4E00), 0);
+    });
+    EXPECT_NE(said.find("NULL == unicode_big5_tbl"), std::string::npos) << said;
 }
 
 TEST_F(Screen, WallpaperStandsInForAMissingMusicBackground)

@@ -16,6 +16,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -255,19 +256,41 @@ TEST(MusicSettings, KeysChooseThePlayModeThatLeavingStores)
     }
 }
 
-TEST(MusicSettings, QuitEventsLeaveTheSubMenuThenTheProgram)
+// The window's close button and SIGTERM (which SDL turns into the same quit
+// event) end the program from either menu, with the save it makes at the
+// leave key: what was chosen is kept, a cursor moved in the sub-menu is not.
+TEST(MusicSettings, AQuitEventEndsTheProgramWithItsSaveFromEitherMenu)
 {
-    TestBoard board;
-    prepare(board);
-    board.write(AP_ATTR_FILE, attr_file({15, 0, 0, 2, 0}));
-    ProgramRun run = run_program([] {
-        push_keys({SDLK_LCTRL, SDLK_DOWN});
-        push_quit();  // back to the main menu, nothing chosen
-        push_keys({SDLK_LCTRL, SDLK_LCTRL});  // the cursor was kept: 3
-        push_quit();  // leaves
-    });
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file({15, 0, 0, 3, 0}));
+    struct Case {
+        const char *what;
+        std::vector<SDLKey> keys_before;
+        bool by_signal;
+        int32_t stored_mode;
+    } cases[] = {
+        {"close button in the main menu", {}, false, 2},
+        {"close button in the sub-menu", {SDLK_LCTRL, SDLK_DOWN}, false, 2},
+        {"SIGTERM in the sub-menu", {SDLK_LCTRL, SDLK_DOWN}, true, 2},
+        {"SIGTERM after a choice", {SDLK_LCTRL, SDLK_DOWN, SDLK_LCTRL}, true, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestBoard board;
+        prepare(board);
+        board.write(AP_ATTR_FILE, attr_file({15, 0, 0, 2, 0}));
+        ProgramRun run = run_program([&] {
+            push_keys(c.keys_before);
+            if (c.by_signal)
+                raise(SIGTERM);  // SDL's handler queues the quit event
+            else
+                push_quit();
+            // Keys after the quit are never read: the program has ended.
+            push_keys({SDLK_LCTRL, SDLK_DOWN, SDLK_DOWN, SDLK_LCTRL, SDLK_LALT});
+        });
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file({15, 0, 0, c.stored_mode, 0}));
+        EXPECT_NE(run.out.find("go  out  tunova!"), std::string::npos);
+        EXPECT_EQ(board.read(LCD_FLUSH), record("0"));
+    }
 }
 
 TEST(MusicSettings, TheAttributesFileIsAlwaysRewritten)

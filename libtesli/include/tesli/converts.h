@@ -35,6 +35,9 @@ extern "C" {
  * ("/usr/local/apps/tunova/table/" in tunova, "./table/" in tunova_set).
  * Returns 1, or 0 when a file could be read only in part. */
 int convert_init(void);
+/* As convert_init, the two tables to Unicode only (Big5 and GB18030), which
+ * is all that decoding text needs; the reverse lookups then answer 0. */
+int convert_init_decoding(void);
 #else
 /* Loads the tables whose bits are set in `param` from "../share/" and frees
  * those whose bits are clear:

@@ -7,6 +7,7 @@
 #ifndef TESLI_DETECT_H
 #define TESLI_DETECT_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "tesli/export.h"
@@ -43,6 +44,9 @@ enum {
  * Absolute paths are the device's (they lie under the board root on the
  * host). */
 int DetectCharSet(const char *file_path);
+/* The same for a text already read: its first `size` bytes (the whole file,
+ * or as much of its start as was read). */
+int DetectCharSetOfText(const uint8_t *text, size_t size);
 
 /* Decodes the one character at `text` in the set `type` (1-5): stores its
  * length in bytes in *len and returns its Unicode value, or 0xFFFF for an
