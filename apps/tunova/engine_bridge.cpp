@@ -68,6 +68,11 @@ enum RequestKind { REQUEST_LENGTH, REQUEST_POSITION, REQUEST_KINDS };
 const char *const request_lines[REQUEST_KINDS] = {"get_time_length", "get_time_pos"};
 const char *const answer_prefixes[REQUEST_KINDS] = {"ANS_LENGTH", "ANS_TIME_POSITION"};
 std::atomic<long> fifo_written{0};  // bytes written to the FIFO
+// Sends begun and sends whose requests are noted: the engine may read, and
+// answer, a request before mpSendCmd has noted it, so the reader measures
+// only while no send is between the two.
+std::atomic<unsigned> sends_begun{0};
+std::atomic<unsigned> sends_noted{0};
 std::atomic<long> request_end[REQUEST_KINDS];   // FIFO offset after the last request of a kind
 std::atomic<long> requests_sent[REQUEST_KINDS];
 
@@ -115,16 +120,25 @@ int answer_kind(const char *line)
 }
 
 // How many bytes of the FIFO (`fifo_fd`, its write side) the engine has read
-// by now, or -1.
+// by now, or -1. A measure taken while a send was under way is taken again:
+// the send is a write of a few bytes, so the wait is short; one that does
+// not end (an engine that reads nothing) gives -1 after about 100 ms.
 long fifo_bytes_taken(int fifo_fd)
 {
     if (fifo_fd < 0)
         return -1;
-    long written = fifo_written;  // before the count of unread bytes: never too high
-    int unread = 0;
-    if (ioctl(fifo_fd, FIONREAD, &unread) != 0)
-        return -1;
-    return written - unread;
+    for (int tries = 0; tries < 200; ++tries) {
+        unsigned begun = sends_begun;
+        long written = fifo_written;  // before the count of unread bytes: never too high
+        int unread = 0;
+        if (ioctl(fifo_fd, FIONREAD, &unread) != 0)
+            return -1;
+        if (sends_noted == begun && sends_begun == begun)
+            return written - unread;
+        struct timespec pause = {0, 500000};
+        nanosleep(&pause, nullptr);
+    }
+    return -1;
 }
 
 pthread_t reader;
@@ -509,12 +523,14 @@ int mpSendCmd(const char *cmd)
         return 0;
     long base = fifo_written;
     size_t len = strlen(cmd);
+    ++sends_begun;
     size_t written = fwrite(cmd, 1, len, mp_cmd_fifo);
     clearerr(mp_cmd_fifo);
     if (written == len)
         note_requests(cmd, base, long(written));
     else
         fifo_written = base + long(written);
+    ++sends_noted;
     return static_cast<int>(written);
 }
 
