@@ -167,8 +167,12 @@ int poll_event_until(SDL_Event *event, Uint32 deadline)
     for (;;) {
         // Pumping also empties the X library's own queue, so that nothing
         // waits there unseen while we sleep on the connection.
-        if (SDL_PollEvent(event))
+        if (SDL_PollEvent(event)) {
+            // The wakes of events pushed meanwhile are spent with them: the
+            // caller does its due work after every return anyway.
+            drain(wake_fd);
             return 1;
+        }
         run_due_idle_task();
         const Uint32 now = SDL_GetTicks();
         Sint32 left = Sint32(deadline - now);
