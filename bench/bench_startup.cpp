@@ -1,6 +1,7 @@
 // Start-up and idle of every program of the suite against a bare SDL program
 // (one flip, then SDL_WaitEvent, no timer started), on SDL's dummy video
-// driver, the device's framebuffer case:
+// driver, the device's framebuffer case (or with --x11 on SDL's X11 driver,
+// on an Xvfb display of its own):
 //  - exec of the installed program to its first frame on the screen (its
 //    first SDL_Flip or SDL_UpdateRect, seen by a preloaded shim, since not
 //    every program writes the LCD flush switch), the median of several
@@ -9,7 +10,7 @@
 //    second (context switches of all its threads), the share of a core
 //    used, and the peak resident memory.
 //
-//   bench_startup [--build BUILD_DIR] [--seconds N] [--starts N] [PROGRAM...]
+//   bench_startup [--build BUILD_DIR] [--seconds N] [--starts N] [--x11] [PROGRAM...]
 //
 // BUILD_DIR is the build whose programs the board holds (this build by
 // default), so that two builds can be compared on the same peer.
@@ -37,6 +38,11 @@ using Clock = std::chrono::steady_clock;
 
 const char *const PEER_FLAG = "--bare-sdl";
 const std::string BENCH_DIR = BENCH_STARTUP_DIR;
+
+// The video driver the programs run on, and the display for x11.
+std::string video_driver = "dummy";
+std::string x11_display;
+pid_t xvfb_pid = -1;
 
 struct Program {
     const char *name;
@@ -92,7 +98,9 @@ pid_t start(const std::string &path, const char *arg, const std::string &self)
     if (pid > 0)
         return pid;
     log_output_to((BENCH_DIR + "/programs.log").c_str());
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", video_driver.c_str(), 1);
+    if (!x11_display.empty())
+        setenv("DISPLAY", x11_display.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("LD_PRELOAD", BENCH_FIRST_FLIP_SHIM, 1);
     setenv("BENCH_FIRST_FLIP_FD", std::to_string(first_frame_pipe[1]).c_str(), 1);
@@ -184,6 +192,44 @@ void stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
+void stop_xvfb()
+{
+    if (xvfb_pid <= 0)
+        return;
+    kill(xvfb_pid, SIGTERM);
+    waitpid(xvfb_pid, nullptr, 0);
+    xvfb_pid = -1;
+}
+
+// An Xvfb display of the benchmark's own, as the end-to-end tests start it;
+// it tells its number on a pipe.
+void start_xvfb()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        die("pipe failed");
+    xvfb_pid = fork();
+    if (xvfb_pid < 0)
+        die("fork failed");
+    if (xvfb_pid == 0) {
+        log_output_to((BENCH_DIR + "/xvfb.log").c_str());
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "480x272x16", "-nolisten", "tcp",
+               "-noreset", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    struct pollfd p = {fds[0], POLLIN, 0};
+    char number[32] = {};
+    if (poll(&p, 1, 10000) <= 0 || read(fds[0], number, sizeof number - 1) <= 0)
+        die("Xvfb did not start; see " + BENCH_DIR + "/xvfb.log");
+    close(fds[0]);
+    atexit(stop_xvfb);  // also when the benchmark dies
+    number[strcspn(number, "\n")] = '\0';
+    x11_display = std::string(":") + number;
+}
+
 Figures measure(const std::string &path, const char *arg, const std::string &self, int starts, int seconds)
 {
     Figures f;
@@ -227,6 +273,8 @@ int main(int argc, char **argv)
             seconds = std::max(1, atoi(argv[++i]));
         else if (a == "--starts" && i + 1 < argc)
             starts = std::max(1, atoi(argv[++i]));
+        else if (a == "--x11")
+            video_driver = "x11";
         else
             only.push_back(a);
     }
@@ -241,9 +289,11 @@ int main(int argc, char **argv)
     if (system(cmd.c_str()) != 0)
         die("make-board failed, see " + BENCH_DIR + "/make-board.log");
 
+    if (video_driver == "x11")
+        start_xvfb();
     Figures bare = measure(self, nullptr, self, starts, seconds);
-    printf("programs of %s; dummy video; first frame: median of %d starts; idle: %d s\n", build.c_str(), starts,
-           seconds);
+    printf("programs of %s; %s video; first frame: median of %d starts; idle: %d s\n", build.c_str(),
+           video_driver.c_str(), starts, seconds);
     printf("| program | first frame ms | ratio | wake-ups/s | bare's | CPU %% | peak KiB | bare's |\n");
     printf("|---|---|---|---|---|---|---|---|\n");
     printf("| bare SDL_WaitEvent | %.1f | 1.00 | %.1f | | %.2f | %ld | |\n", bare.first_frame_ms, bare.wakeups_per_s,
@@ -258,5 +308,6 @@ int main(int argc, char **argv)
                f.peak_kib, bare.peak_kib);
         fflush(stdout);
     }
+    stop_xvfb();
     return 0;
 }
