@@ -6,7 +6,7 @@
 //    first SDL_Flip or SDL_UpdateRect, seen by a preloaded shim, since not
 //    every program writes the LCD flush switch), the median of several
 //    starts;
-//  - then, after a second's settling, a window of idle time: wake-ups per
+//  - then, after two seconds of settling, a window of idle time: wake-ups per
 //    second (context switches of all its threads), the share of a core
 //    used, and the peak resident memory.
 //
@@ -66,6 +66,7 @@ struct Figures {
     double wakeups_per_s = 0;
     double cpu_percent = 0;
     long peak_kib = 0;
+    bool thread_ended = false;  // during the window: the wake-ups are too few
 };
 
 // The installed program's path on the board: its own folder holds it.
@@ -143,16 +144,20 @@ long status_field(pid_t pid, const char *task, const char *field)
     return value;
 }
 
-long context_switches(pid_t pid)
+// The context switches of the live threads, whose ids go to `threads`: a
+// thread that ends takes its count with it.
+long context_switches(pid_t pid, std::vector<std::string> *threads)
 {
     std::string dir = "/proc/" + std::to_string(pid) + "/task";
     DIR *d = opendir(dir.c_str());
     long sum = 0;
+    threads->clear();
     if (!d)
         return 0;
     while (struct dirent *e = readdir(d)) {
         if (e->d_name[0] == '.')
             continue;
+        threads->push_back(e->d_name);
         sum += status_field(pid, e->d_name, "voluntary_ctxt_switches") +
                status_field(pid, e->d_name, "nonvoluntary_ctxt_switches");
     }
@@ -242,11 +247,15 @@ Figures measure(const std::string &path, const char *arg, const std::string &sel
             stop(pid);
             continue;
         }
-        sleep(1);
-        long switches = context_switches(pid);
+        sleep(2);  // past the key sounds' release of the audio device, 1 s after start
+        std::vector<std::string> before, after;
+        long switches = context_switches(pid, &before);
         double cpu = cpu_seconds_of(pid);
         sleep(unsigned(seconds));
-        f.wakeups_per_s = double(context_switches(pid) - switches) / seconds;
+        f.wakeups_per_s = double(context_switches(pid, &after) - switches) / seconds;
+        for (const std::string &t : before)
+            if (std::find(after.begin(), after.end(), t) == after.end())
+                f.thread_ended = true;
         f.cpu_percent = (cpu_seconds_of(pid) - cpu) / seconds * 100;
         f.peak_kib = status_field(pid, nullptr, "VmHWM");
         stop(pid);
@@ -303,9 +312,10 @@ int main(int argc, char **argv)
         if (!only.empty() && std::find(only.begin(), only.end(), p.name) == only.end())
             continue;
         Figures f = measure(installed(board, p.name), p.arg, self, starts, seconds);
-        printf("| %s | %.1f | %.2f | %.1f | %.1f | %.2f | %ld | %ld |\n", p.name, f.first_frame_ms,
-               f.first_frame_ms / bare.first_frame_ms, f.wakeups_per_s, bare.wakeups_per_s, f.cpu_percent,
-               f.peak_kib, bare.peak_kib);
+        printf("| %s | %.1f | %.2f | %.1f%s | %.1f | %.2f | %ld | %ld |\n", p.name, f.first_frame_ms,
+               f.first_frame_ms / bare.first_frame_ms, f.wakeups_per_s,
+               f.thread_ended ? " (a thread ended)" : "", bare.wakeups_per_s, f.cpu_percent, f.peak_kib,
+               bare.peak_kib);
         fflush(stdout);
     }
     stop_xvfb();
