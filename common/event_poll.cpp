@@ -1,5 +1,6 @@
 #include "event_poll.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -82,7 +83,15 @@ bool any_key_held()
 // handler is back in place, so that what SDL_Quit restores stays SDL's.
 const int QUIT_SIGNALS[] = {SIGINT, SIGTERM};
 constexpr int QUIT_SIGNAL_COUNT = sizeof QUIT_SIGNALS / sizeof QUIT_SIGNALS[0];
+// The handlers found, whole for putting back (the waiting thread only), and
+// as what our handler calls, which may run on any thread.
 struct sigaction found_action[QUIT_SIGNAL_COUNT];
+using SigInfoHandler = void (*)(int, siginfo_t *, void *);
+using PlainHandler = void (*)(int);
+std::atomic<SigInfoHandler> found_info_handler[QUIT_SIGNAL_COUNT];
+std::atomic<PlainHandler> found_plain_handler[QUIT_SIGNAL_COUNT];
+static_assert(std::atomic<SigInfoHandler>::is_always_lock_free && std::atomic<PlainHandler>::is_always_lock_free,
+              "read in a signal handler");
 
 void on_quit_signal(int sig, siginfo_t *info, void *context)
 {
@@ -90,11 +99,10 @@ void on_quit_signal(int sig, siginfo_t *info, void *context)
     for (int i = 0; i < QUIT_SIGNAL_COUNT; ++i) {
         if (QUIT_SIGNALS[i] != sig)
             continue;
-        const struct sigaction &found = found_action[i];
-        if (found.sa_flags & SA_SIGINFO)
-            found.sa_sigaction(sig, info, context);
-        else if (found.sa_handler != SIG_DFL && found.sa_handler != SIG_IGN)
-            found.sa_handler(sig);
+        if (SigInfoHandler with_info = found_info_handler[i].load(std::memory_order_acquire))
+            with_info(sig, info, context);
+        else if (PlainHandler plain = found_plain_handler[i].load(std::memory_order_acquire))
+            plain(sig);
     }
     event_poll_wake();
     errno = saved_errno;
@@ -120,7 +128,11 @@ public:
             struct sigaction now;
             if (sigaction(QUIT_SIGNALS[i], nullptr, &now) != 0 || !is_handler(now) || is_ours(now))
                 continue;
-            found_action[i] = now;  // before ours is in place: the handler reads it
+            // Before ours is in place: the handler reads it.
+            found_action[i] = now;
+            const bool with_info = now.sa_flags & SA_SIGINFO;
+            found_info_handler[i].store(with_info ? now.sa_sigaction : nullptr, std::memory_order_release);
+            found_plain_handler[i].store(with_info ? nullptr : now.sa_handler, std::memory_order_release);
             struct sigaction ours = {};
             ours.sa_sigaction = on_quit_signal;
             ours.sa_mask = now.sa_mask;
