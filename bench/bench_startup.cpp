@@ -1,15 +1,16 @@
 // Start-up and idle of every program of the suite against a bare SDL program
 // (one flip, then SDL_WaitEvent, no timer started), on SDL's dummy video
-// driver, the device's framebuffer case:
+// driver, the device's framebuffer case (or with --x11 on SDL's X11 driver,
+// on an Xvfb display of its own):
 //  - exec of the installed program to its first frame on the screen (its
 //    first SDL_Flip or SDL_UpdateRect, seen by a preloaded shim, since not
 //    every program writes the LCD flush switch), the median of several
 //    starts;
-//  - then, after a second's settling, a window of idle time: wake-ups per
+//  - then, after two seconds of settling, a window of idle time: wake-ups per
 //    second (context switches of all its threads), the share of a core
 //    used, and the peak resident memory.
 //
-//   bench_startup [--build BUILD_DIR] [--seconds N] [--starts N] [PROGRAM...]
+//   bench_startup [--build BUILD_DIR] [--seconds N] [--starts N] [--x11] [PROGRAM...]
 //
 // BUILD_DIR is the build whose programs the board holds (this build by
 // default), so that two builds can be compared on the same peer.
@@ -38,6 +39,11 @@ using Clock = std::chrono::steady_clock;
 const char *const PEER_FLAG = "--bare-sdl";
 const std::string BENCH_DIR = BENCH_STARTUP_DIR;
 
+// The video driver the programs run on, and the display for x11.
+std::string video_driver = "dummy";
+std::string x11_display;
+pid_t xvfb_pid = -1;
+
 struct Program {
     const char *name;
     const char *arg;  // its argument, or null
@@ -60,6 +66,7 @@ struct Figures {
     double wakeups_per_s = 0;
     double cpu_percent = 0;
     long peak_kib = 0;
+    bool thread_ended = false;  // during the window: the wake-ups are too few
 };
 
 // The installed program's path on the board: its own folder holds it.
@@ -92,7 +99,9 @@ pid_t start(const std::string &path, const char *arg, const std::string &self)
     if (pid > 0)
         return pid;
     log_output_to((BENCH_DIR + "/programs.log").c_str());
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", video_driver.c_str(), 1);
+    if (!x11_display.empty())
+        setenv("DISPLAY", x11_display.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("LD_PRELOAD", BENCH_FIRST_FLIP_SHIM, 1);
     setenv("BENCH_FIRST_FLIP_FD", std::to_string(first_frame_pipe[1]).c_str(), 1);
@@ -135,16 +144,20 @@ long status_field(pid_t pid, const char *task, const char *field)
     return value;
 }
 
-long context_switches(pid_t pid)
+// The context switches of the live threads, whose ids go to `threads`: a
+// thread that ends takes its count with it.
+long context_switches(pid_t pid, std::vector<std::string> *threads)
 {
     std::string dir = "/proc/" + std::to_string(pid) + "/task";
     DIR *d = opendir(dir.c_str());
     long sum = 0;
+    threads->clear();
     if (!d)
         return 0;
     while (struct dirent *e = readdir(d)) {
         if (e->d_name[0] == '.')
             continue;
+        threads->push_back(e->d_name);
         sum += status_field(pid, e->d_name, "voluntary_ctxt_switches") +
                status_field(pid, e->d_name, "nonvoluntary_ctxt_switches");
     }
@@ -184,6 +197,44 @@ void stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
+void stop_xvfb()
+{
+    if (xvfb_pid <= 0)
+        return;
+    kill(xvfb_pid, SIGTERM);
+    waitpid(xvfb_pid, nullptr, 0);
+    xvfb_pid = -1;
+}
+
+// An Xvfb display of the benchmark's own, as the end-to-end tests start it;
+// it tells its number on a pipe.
+void start_xvfb()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        die("pipe failed");
+    xvfb_pid = fork();
+    if (xvfb_pid < 0)
+        die("fork failed");
+    if (xvfb_pid == 0) {
+        log_output_to((BENCH_DIR + "/xvfb.log").c_str());
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "480x272x16", "-nolisten", "tcp",
+               "-noreset", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    struct pollfd p = {fds[0], POLLIN, 0};
+    char number[32] = {};
+    if (poll(&p, 1, 10000) <= 0 || read(fds[0], number, sizeof number - 1) <= 0)
+        die("Xvfb did not start; see " + BENCH_DIR + "/xvfb.log");
+    close(fds[0]);
+    atexit(stop_xvfb);  // also when the benchmark dies
+    number[strcspn(number, "\n")] = '\0';
+    x11_display = std::string(":") + number;
+}
+
 Figures measure(const std::string &path, const char *arg, const std::string &self, int starts, int seconds)
 {
     Figures f;
@@ -196,11 +247,15 @@ Figures measure(const std::string &path, const char *arg, const std::string &sel
             stop(pid);
             continue;
         }
-        sleep(1);
-        long switches = context_switches(pid);
+        sleep(2);  // past the key sounds' release of the audio device, 1 s after start
+        std::vector<std::string> before, after;
+        long switches = context_switches(pid, &before);
         double cpu = cpu_seconds_of(pid);
         sleep(unsigned(seconds));
-        f.wakeups_per_s = double(context_switches(pid) - switches) / seconds;
+        f.wakeups_per_s = double(context_switches(pid, &after) - switches) / seconds;
+        for (const std::string &t : before)
+            if (std::find(after.begin(), after.end(), t) == after.end())
+                f.thread_ended = true;
         f.cpu_percent = (cpu_seconds_of(pid) - cpu) / seconds * 100;
         f.peak_kib = status_field(pid, nullptr, "VmHWM");
         stop(pid);
@@ -227,6 +282,8 @@ int main(int argc, char **argv)
             seconds = std::max(1, atoi(argv[++i]));
         else if (a == "--starts" && i + 1 < argc)
             starts = std::max(1, atoi(argv[++i]));
+        else if (a == "--x11")
+            video_driver = "x11";
         else
             only.push_back(a);
     }
@@ -241,9 +298,11 @@ int main(int argc, char **argv)
     if (system(cmd.c_str()) != 0)
         die("make-board failed, see " + BENCH_DIR + "/make-board.log");
 
+    if (video_driver == "x11")
+        start_xvfb();
     Figures bare = measure(self, nullptr, self, starts, seconds);
-    printf("programs of %s; dummy video; first frame: median of %d starts; idle: %d s\n", build.c_str(), starts,
-           seconds);
+    printf("programs of %s; %s video; first frame: median of %d starts; idle: %d s\n", build.c_str(),
+           video_driver.c_str(), starts, seconds);
     printf("| program | first frame ms | ratio | wake-ups/s | bare's | CPU %% | peak KiB | bare's |\n");
     printf("|---|---|---|---|---|---|---|---|\n");
     printf("| bare SDL_WaitEvent | %.1f | 1.00 | %.1f | | %.2f | %ld | |\n", bare.first_frame_ms, bare.wakeups_per_s,
@@ -253,10 +312,12 @@ int main(int argc, char **argv)
         if (!only.empty() && std::find(only.begin(), only.end(), p.name) == only.end())
             continue;
         Figures f = measure(installed(board, p.name), p.arg, self, starts, seconds);
-        printf("| %s | %.1f | %.2f | %.1f | %.1f | %.2f | %ld | %ld |\n", p.name, f.first_frame_ms,
-               f.first_frame_ms / bare.first_frame_ms, f.wakeups_per_s, bare.wakeups_per_s, f.cpu_percent,
-               f.peak_kib, bare.peak_kib);
+        printf("| %s | %.1f | %.2f | %.1f%s | %.1f | %.2f | %ld | %ld |\n", p.name, f.first_frame_ms,
+               f.first_frame_ms / bare.first_frame_ms, f.wakeups_per_s,
+               f.thread_ended ? " (a thread ended)" : "", bare.wakeups_per_s, f.cpu_percent, f.peak_kib,
+               bare.peak_kib);
         fflush(stdout);
     }
+    stop_xvfb();
     return 0;
 }

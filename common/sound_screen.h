@@ -27,9 +27,15 @@ int sound_file_path(char *path, size_t size, const char *dir, int index);
 
 // Opens the audio device and loads the key sounds from the launcher's sound
 // directory. Sounds that cannot be loaded stay empty.
+// Between clicks the device is let go: a wait for keys (event_poll.h) closes
+// it once no click has played for the release delay, and sound_out opens it
+// again, so that a program idling over its menu costs no audio wake-ups.
 void sound_init();
 void sound_out(int index);
 void sound_deinit();
+
+// The release delay, 1000 ms for a program (tests shorten it).
+void sound_set_release_delay(Uint32 ms);
 
 // ---- Screens ----
 

@@ -1,6 +1,10 @@
 // Keys and quit events for the programs' key loops, queued as the buttons
-// would deliver them. SDL's queue holds at most 127 events.
+// would deliver them. SDL's queue holds at most 127 events. Each push wakes
+// a key loop waiting for keys (event_poll.h), as a key would: on the dummy
+// driver the loop sleeps until its deadline otherwise.
 #pragma once
+
+#include "event_poll.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -19,6 +23,7 @@ inline void push(Uint8 type, SDLKey key)
 {
     SDL_Event e = key_event(type, key);
     EXPECT_EQ(SDL_PushEvent(&e), 0) << "the event queue is full";
+    event_poll_wake();
 }
 
 inline void press(SDLKey key)
@@ -40,4 +45,5 @@ inline void push_quit()
     SDL_Event e = {};
     e.type = SDL_QUIT;
     EXPECT_EQ(SDL_PushEvent(&e), 0) << "the event queue is full";
+    event_poll_wake();
 }

@@ -8,6 +8,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <csignal>
+#include <pthread.h>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -65,6 +67,77 @@ TEST_F(EventPoll, ReturnsEventsThenTheDeadlineThenAWake)
     deadline = SDL_GetTicks() + 50;
     EXPECT_EQ(poll_event_until(&e, deadline), 0);
     EXPECT_TRUE(tick_reached(SDL_GetTicks(), deadline));
+}
+
+TEST_F(EventPoll, AQuitSignalOnAnotherThreadEndsTheWaitWithSdlsQuit)
+{
+    // SDL's own handler queues SDL_QUIT but wakes no one; the signal is
+    // taken on a thread that is not waiting.
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        std::thread other([sig] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            pthread_kill(pthread_self(), sig);
+        });
+        SDL_Event e;
+        Clock::time_point from = Clock::now();
+        int got = poll_event_until(&e, SDL_GetTicks() + 60000);
+        other.join();
+        EXPECT_LT(Clock::now() - from, std::chrono::seconds(30));  // not the deadline
+        ASSERT_EQ(got, 1);
+        EXPECT_EQ(e.type, SDL_QUIT);
+    }
+    // Outside a wait the signal is SDL's alone, and still becomes SDL_QUIT.
+    raise(SIGTERM);
+    SDL_Event e;
+    ASSERT_EQ(poll_event_until(&e, SDL_GetTicks()), 1);
+    EXPECT_EQ(e.type, SDL_QUIT);
+}
+
+namespace {
+
+int idle_runs = 0;
+Uint32 idle_again_in = 0;  // the task sets itself again after this, 0: not
+
+void count_idle_run()
+{
+    ++idle_runs;
+    if (idle_again_in)
+        event_poll_when_idle(SDL_GetTicks() + idle_again_in, count_idle_run);
+}
+
+}  // namespace
+
+TEST_F(EventPoll, TheIdleTaskRunsOnceDueAndTheWaitGoesOnToItsDeadline)
+{
+    SDL_Event e;
+    idle_runs = 0;
+    idle_again_in = 0;
+    event_poll_when_idle(SDL_GetTicks() + 20, count_idle_run);
+    Uint32 deadline = SDL_GetTicks() + 60;
+    EXPECT_EQ(poll_event_until(&e, deadline), 0);
+    EXPECT_TRUE(tick_reached(SDL_GetTicks(), deadline));
+    EXPECT_EQ(idle_runs, 1);
+    EXPECT_EQ(poll_event_until(&e, SDL_GetTicks() + 30), 0);
+    EXPECT_EQ(idle_runs, 1);  // once only
+
+    // A queued event comes first; the task waits for a wait with nothing to do.
+    event_poll_when_idle(SDL_GetTicks(), count_idle_run);
+    push_quit();
+    ASSERT_EQ(poll_event_until(&e, SDL_GetTicks() + 60000), 1);
+    EXPECT_EQ(idle_runs, 1);
+    EXPECT_EQ(poll_event_until(&e, SDL_GetTicks()), 0);
+    EXPECT_EQ(idle_runs, 2);
+
+    // A task may set itself again; a null task clears it.
+    idle_again_in = 5;
+    event_poll_when_idle(SDL_GetTicks(), count_idle_run);
+    EXPECT_EQ(poll_event_until(&e, SDL_GetTicks() + 100), 0);
+    EXPECT_GE(idle_runs, 4);
+    event_poll_when_idle(0, nullptr);
+    int runs = idle_runs;
+    EXPECT_EQ(poll_event_until(&e, SDL_GetTicks() + 20), 0);
+    EXPECT_EQ(idle_runs, runs);
 }
 
 TEST(TickReached, AcrossTheWrapOfTheTickCount)

@@ -1,3 +1,4 @@
+#include "event_poll.h"
 #include "program.h"
 #include "settings.h"
 #include "sound_screen.h"
@@ -9,9 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -38,10 +41,10 @@ void put_le(std::string &s, uint32_t v, int bytes)
         s += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-// One second of a mono 16-bit 22050 Hz square wave as a WAV file.
-std::string wav_file()
+// A mono 16-bit 22050 Hz square wave as a WAV file, one second by default.
+std::string wav_file(uint32_t samples = 22050)
 {
-    const uint32_t rate = 22050, samples = 22050;
+    const uint32_t rate = 22050;
     std::string data;
     for (uint32_t i = 0; i < samples; i++)
         put_le(data, (i / 50) % 2 ? 0x2000 : 0xE000, 2);
@@ -195,6 +198,76 @@ TEST(SoundScreen, KeySoundsLoadFromTheLaunchersSoundDirectory)
         EXPECT_EQ(Mix_QuerySpec(&rate, &format, &channels), 0);
         SDL_Quit();
     }
+}
+
+namespace {
+
+// Waits for keys (none come) in short rounds until `done`, at most a few
+// seconds.
+template <class Fn> bool while_waiting_for_keys(Fn done)
+{
+    for (int i = 0; i < 300 && !done(); ++i) {
+        SDL_Event e;
+        while (poll_event_until(&e, SDL_GetTicks() + 10)) {
+        }
+    }
+    return done();
+}
+
+bool audio_open()
+{
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    return Mix_QuerySpec(&rate, &format, &channels) == 1;
+}
+
+}  // namespace
+
+TEST(SoundScreen, TheAudioDeviceIsLetGoBetweenClicksAndTheNextClickStillPlays)
+{
+    // SDL's disk writer plays into a file, which it starts afresh at every
+    // opening of the device.
+    TestBoard board;
+    WorkingDirectory at_root(board.root());
+    const std::string played = board.root() + "/played.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
+    board.write(std::string("/") + DEFAULT_SOUNDS + "2.wav", wav_file(1100));  // 50 ms
+    program_select(PROGRAM_TUNOVA_SET);
+    captured_stdout([] { sys_init(); });
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    sound_set_release_delay(20);
+
+    EXPECT_EQ(captured_stdout(sound_init), "Sound Init Ok\n");
+    ASSERT_NE(sound_effects[1], nullptr);
+    EXPECT_TRUE(audio_open());
+    EXPECT_TRUE(while_waiting_for_keys([] { return !audio_open(); })) << "the idle device stays open";
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "SDL's audio thread still runs";
+
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        EXPECT_EQ(captured_stdout([] { sound_out(1); }), "");
+        EXPECT_TRUE(audio_open());
+        EXPECT_EQ(Mix_Playing(-1), 1);
+        // The square wave's high half, as 16-bit stereo frames.
+        const std::string high("\x00\x20\x00\x20\x00\x20\x00\x20", 8);
+        bool heard = false;
+        for (int i = 0; i < 400 && !heard; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            heard = host_file(played).find(high) != std::string::npos;
+        }
+        EXPECT_TRUE(heard) << "the click did not reach the device";
+        EXPECT_TRUE(while_waiting_for_keys([] { return !audio_open(); }));
+    }
+
+    EXPECT_EQ(captured_stdout(sound_deinit), "De-initializing");
+    for (Mix_Chunk *chunk : sound_effects)
+        EXPECT_EQ(chunk, nullptr);
+    SDL_Quit();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
 }
 
 TEST(SoundScreen, WithoutAnAudioDeviceTheProgramRunsOnSilently)
