@@ -128,12 +128,13 @@ long fifo_bytes_taken(int fifo_fd)
     if (fifo_fd < 0)
         return -1;
     for (int tries = 0; tries < 200; ++tries) {
-        unsigned begun = sends_begun;
+        // Valid when every send begun by the end was noted at the start.
+        unsigned noted = sends_noted;
         long written = fifo_written;  // before the count of unread bytes: never too high
         int unread = 0;
         if (ioctl(fifo_fd, FIONREAD, &unread) != 0)
             return -1;
-        if (sends_noted == begun && sends_begun == begun)
+        if (sends_begun == noted)
             return written - unread;
         struct timespec pause = {0, 500000};
         nanosleep(&pause, nullptr);
