@@ -12,6 +12,10 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1" recorder
 e2e_make_board
+# The microphone keeps what a loaded machine reads late: this run checks the
+# file against the sound, and the overrun of a small buffer is the unit
+# tests' (test_recorder, test_board_capture).
+echo "buffer=0" >> "$E2E_BOARD/board/dsp"
 e2e_xvfb
 
 RECORD=$E2E_BOARD/mnt/memory/record
