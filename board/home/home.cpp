@@ -56,6 +56,14 @@ Text T_SAVE_FAILED = {"无法保存设置", "The settings could not be saved", "
                       "No se pudieron guardar los ajustes", "Не удалось сохранить настройки"};
 Text T_NO_PICTURE = {"帧缓冲中没有图像", "The framebuffer holds no picture", "フレームバッファに画像がありません",
                      "El framebuffer no tiene imagen", "В кадровом буфере нет изображения"};
+Text T_HINT_GRID = {"Ctrl 启动 · Tab 帮助", "Ctrl start · Tab help", "Ctrl 起動 · Tab ヘルプ", "Ctrl abrir · Tab ayuda",
+                   "Ctrl запуск · Tab справка"};
+Text T_HINT_FILES = {"Ctrl 打开 · < > 翻页 · Alt 返回", "Ctrl open · Left/Right page · Alt back",
+                     "Ctrl 開く · < > ページ · Alt 戻る", "Ctrl abrir · < > página · Alt atrás",
+                     "Ctrl открыть · < > страница · Alt назад"};
+Text T_HINT_SETTINGS = {"< > 更改 · Alt 保存并返回", "Left/Right change · Alt save and back",
+                        "< > 変更 · Alt 保存して戻る", "< > cambiar · Alt guardar y volver",
+                        "< > изменить · Alt сохранить и выйти"};
 Text T_CARD = {"存储卡", "Card", "カード", "Tarjeta", "Карта"};
 Text T_MEMORY = {"内存", "Memory", "メモリー", "Memoria", "Память"};
 
@@ -226,7 +234,7 @@ void reload_settings()
 
 // ---- Drawing ----
 
-void draw_frame(const std::string &title)
+void draw_frame(const std::string &title, Text hint = nullptr)
 {
     if (home.wallpaper)
         sdl_draw_pic(0, 0, home.wallpaper, screen);
@@ -237,11 +245,13 @@ void draw_frame(const std::string &title)
     if (home.background_pid > 0)
         text(home.tiny, std::string("USB: ") + tr(T_RUNNING), 470, 9, AMBER, 2);
     put("footer", 0, FOOTER_Y);
+    if (hint)
+        text(home.tiny, tr(hint), 470, FOOTER_Y + 6, DIM, 2);
 }
 
 void draw_grid()
 {
-    draw_frame(tr(T_TITLE));
+    draw_frame(tr(T_TITLE), T_HINT_GRID);
     for (int i = 0; i < HOME_PLACE_COUNT; ++i) {
         int x = (i % GRID_COLUMNS) * CELL_W, y = GRID_TOP + (i / GRID_COLUMNS) * CELL_H;
         if (i == home.focus)
@@ -278,7 +288,7 @@ int list_size() { return home.at_roots ? 2 : int(home.list.entries.size()); }
 void draw_files()
 {
     std::string title = tr(HOME_PLACES[13].names);
-    draw_frame(home.at_roots ? title : title + "  " + display_name(home.list.folder, 40));
+    draw_frame(home.at_roots ? title : title + "  " + display_name(home.list.folder, 40), T_HINT_FILES);
     int n = list_size();
     int first = file_list_page_of(home.row, ROWS_PER_PAGE) * ROWS_PER_PAGE;
     for (int i = first; i < n && i < first + ROWS_PER_PAGE; ++i) {
@@ -344,7 +354,7 @@ void draw_settings()
     // The page speaks the language being chosen.
     int saved = home.language;
     home.language = home.edit.language;
-    draw_frame(tr(HOME_PLACES[14].names));
+    draw_frame(tr(HOME_PLACES[14].names), T_HINT_SETTINGS);
     for (int i = 0; i < SETTING_COUNT; ++i) {
         int y = LIST_TOP + i * 30;
         if (i == home.setting)

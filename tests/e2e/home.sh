@@ -95,7 +95,7 @@ programs() {
   e2e_make_board
   e2e_xvfb 480x800x24
   start_home
-  cp "$E2E_OUT/grid.png" "$E2E_OUT/home.png"
+  e2e_shot_window "$E2E_OUT/home.png"
   # place, window class, leave keys
   local rows=(
     "0 tunova Alt_L"
@@ -142,8 +142,7 @@ programs() {
   e2e_poll 5 bar_is "$E2E_OUT/grid.png" || e2e_fail "the running mark stays"
   echo "home: usbwatch ran in the background and ended"
 
-  e2e_shot_window "$E2E_OUT/home-window.png"
-  cp "$E2E_OUT/home-window.png" "$E2E_BUILD/e2e/home.png"
+  cp "$E2E_OUT/home.png" "$E2E_BUILD/e2e/home.png"
   echo "home programs: passed"
 }
 
@@ -199,9 +198,12 @@ language() {
 
   choose 14  # settings: the language one step on, English to Japanese
   sleep 0.3
+  e2e_shot_window "$E2E_OUT/home_settings.png"
   e2e_key Right
   sleep 0.3
-  e2e_shot_window "$E2E_OUT/home_settings.png"
+  e2e_shot "$E2E_OUT/settings-japanese.png"
+  e2e_expect_changed "the page in the language chosen" "$E2E_OUT/home_settings.png" "$E2E_OUT/settings-japanese.png" \
+    200x30+0+0
   e2e_key Alt_L
   e2e_poll 5 grep -q '^Theme = "zova_jap"$' "$E2E_BOARD/usr/etc/dmenu/dmenu.ini" || e2e_fail "no Japanese theme saved"
   python3 - "$E2E_BOARD/usr/etc/dmenu/dmenu.ini" "$E2E_BOARD/usr/etc/dmenu/crc_tmp.ini" <<'PY' || e2e_fail "the saved pair does not check"
