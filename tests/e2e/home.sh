@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The board's home under Xvfb: it starts every program of the suite through
 # board/run and is back when the program ends; a track chosen in its file
-# browser plays in the music player; a language chosen on its settings page
+# browser plays in the music player, and a folder of ten thousand files
+# turns its pages at once; a language chosen on its settings page
 # is the language of the next program's screen; a program missing from the
 # board gives a message and the home goes on. The screenshots of the home,
 # its browser and its settings page are kept as e2e/home*.png.
@@ -142,6 +143,10 @@ programs() {
   e2e_poll 5 bar_is "$E2E_OUT/grid.png" || e2e_fail "the running mark stays"
   echo "home: usbwatch ran in the background and ended"
 
+  # SDL turns SIGTERM into a quit: the home frees all it holds and ends.
+  kill -TERM "$HOME_PID"
+  E2E_PID=$HOME_PID
+  e2e_expect_clean_exit "the home"
   cp "$E2E_OUT/home.png" "$E2E_BUILD/e2e/home.png"
   echo "home programs: passed"
 }
@@ -158,6 +163,9 @@ browser() {
   local name="it's \"one\" -x \$(true).wav"
   mkdir -p "$E2E_BOARD/mnt/sd/a-tracks"
   sox -n -r 22050 -c 2 "$E2E_BOARD/mnt/sd/a-tracks/$name" synth 20 sine 440 vol 0.3
+  # Ten thousand files in a folder that sorts last on the card.
+  mkdir -p "$E2E_BOARD/mnt/sd/zz-big"
+  (cd "$E2E_BOARD/mnt/sd/zz-big" && printf 'file%05d.mp3\0' $(seq 0 9999) | xargs -0 touch)
   start_home
   choose 13
   e2e_key Control_L  # the card
@@ -182,6 +190,21 @@ browser() {
   sleep 0.4
   e2e_shot "$E2E_OUT/music-again.png"
   e2e_expect_same "the music folder" "$E2E_OUT/home_files.png" "$E2E_OUT/music-again.png" 480x272+0+0
+
+  # The big folder opens and turns its pages at once.
+  e2e_key Alt_L Down Control_L
+  sleep 1
+  e2e_shot "$E2E_OUT/big-1.png"
+  e2e_key Right Right Right
+  sleep 0.5
+  e2e_shot "$E2E_OUT/big-4.png"
+  home_alive
+  e2e_expect_changed "the rows of page 4" "$E2E_OUT/big-1.png" "$E2E_OUT/big-4.png" 440x208+40+34
+  e2e_expect_changed "the page number" "$E2E_OUT/big-1.png" "$E2E_OUT/big-4.png" 120x22+0+250
+  e2e_key Left Left Left
+  sleep 0.5
+  e2e_shot "$E2E_OUT/big-back.png"
+  e2e_expect_same "page 1 again" "$E2E_OUT/big-1.png" "$E2E_OUT/big-back.png" 480x272+0+0
   cp "$E2E_OUT/home_files.png" "$E2E_BUILD/e2e/home_files.png"
   echo "home browser: passed"
 }
