@@ -186,6 +186,34 @@ const SDL_Color &ink() { return *get_sys_text_color(); }
 
 // ---- Settings ----
 
+// The home's own wallpapers among the launcher's on the board, so that the
+// settings page has more than one to offer; a file already there stays.
+void put_wallpapers()
+{
+    for (const char *name : {"vx31_dawn.png", "vx31_night.png"}) {
+        std::string target = std::string("/usr/local/dmenu/wallpapers/") + name;
+        struct stat st;
+        if (kc_stat(target.c_str(), &st) == 0)
+            continue;
+        FILE *in = fopen((std::string(VX31_HOME_RES) + "/wallpapers/" + name).c_str(), "rb");
+        if (!in)
+            continue;
+        std::vector<unsigned char> bytes;
+        unsigned char block[8192];
+        size_t got;
+        while ((got = fread(block, 1, sizeof block, in)) > 0)
+            bytes.insert(bytes.end(), block, block + got);
+        fclose(in);
+        int fd = kc_open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0)
+            continue;
+        bool ok = write_all(fd, bytes.data(), bytes.size());
+        kc_close(fd);
+        if (!ok)
+            kc_unlink(target.c_str());
+    }
+}
+
 std::vector<std::string> folder_names(const char *folder, bool folders, const char *extension)
 {
     std::vector<std::string> names;
@@ -848,6 +876,7 @@ int home_main(int, char **)
     setenv("VX31_BUILD", VX31_BUILD_DIR, 0);
     if (launcher_recover())
         puts("home: finished an interrupted save of the launcher's settings");
+    put_wallpapers();
 
     struct sigaction sa = {};
     sa.sa_handler = on_child;

@@ -2,8 +2,8 @@
 # The board's home under Xvfb: it starts every program of the suite through
 # board/run and is back when the program ends; a track chosen in its file
 # browser plays in the music player, and a folder of ten thousand files
-# turns its pages at once; a language chosen on its settings page
-# is the language of the next program's screen; a program missing from the
+# turns its pages at once; a language and a background chosen on its
+# settings page are those of the next program's screen; a program missing from the
 # board gives a message and the home goes on. The screenshots of the home,
 # its browser and its settings page are kept as e2e/home*.png.
 #
@@ -246,6 +246,23 @@ PY
   e2e_shot "$E2E_OUT/japanese.png"
   e2e_expect_changed "the title in the new language" "$E2E_OUT/english.png" "$E2E_OUT/japanese.png" 160x22+0+0
   e2e_expect_same "the battery" "$E2E_OUT/english.png" "$E2E_OUT/japanese.png" 40x22+440+0
+  e2e_key Alt_L
+  home_back tunova_set
+
+  # The background picture: the next of the wallpapers, one the home put
+  # beside the board's own.
+  [ -f "$E2E_BOARD/usr/local/dmenu/wallpapers/vx31_dawn.png" ] || e2e_fail "the home's wallpapers are not on the board"
+  choose 14
+  sleep 0.3
+  e2e_key Down Down Down Down Down Right Alt_L
+  e2e_poll 5 grep -q '^Background = "/usr/local/dmenu/wallpapers/vx31_dawn.png"$' \
+    "$E2E_BOARD/usr/etc/dmenu/dmenu.ini" || e2e_fail "no new background saved"
+  sleep 0.5
+  e2e_shot "$E2E_OUT/grid.png"
+  choose 1
+  wait_window_of tunova_set
+  e2e_shot "$E2E_OUT/dawn.png"
+  e2e_expect_changed "the background" "$E2E_OUT/japanese.png" "$E2E_OUT/dawn.png" 480x100+0+160
   e2e_key Alt_L
   home_back tunova_set
   cp "$E2E_OUT/home_settings.png" "$E2E_BUILD/e2e/home_settings.png"

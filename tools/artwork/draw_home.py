@@ -4,7 +4,9 @@ device).
 
     draw_home.py OUTPUT_DIR [NAME...]
 
-The pictures land in OUTPUT_DIR itself, named "<name>.png". The suite's style:
+The pictures land in OUTPUT_DIR itself, named "<name>.png"; the two
+wallpapers, which the home puts among the launcher's own on the board, in
+OUTPUT_DIR/wallpapers/. The suite's style:
 flat shapes in a light ink with the amber accent, on translucent night-blue
 tiles and panels, as the updater's dialogs and the radio's pages have them.
 """
@@ -286,6 +288,31 @@ def row_file():
     return c
 
 
+def wallpaper_dawn():
+    """A wallpaper of the launcher's, 480 x 272: night at the top giving way
+    to an amber dawn, with rings over the horizon."""
+    c = Canvas(480, 272)
+    c.paint(rounded_box(-8, -8, 488, 280, 0), vertical(NIGHT + (1.0,), AMBER_DEEP + (1.0,), 0, 300))
+    c.paint(circle(240, 300, 120), AMBER, 0.35)
+    for r in range(140, 330, 30):
+        c.paint(ring(240, 300, r, 1.2), LIGHT, 0.08)
+    return c
+
+
+def wallpaper_night():
+    """A wallpaper of the launcher's, 480 x 272: a deep night with a few
+    stars and a thin amber line low across it."""
+    c = Canvas(480, 272)
+    c.paint(rounded_box(-8, -8, 488, 280, 0), vertical(DUSK + (1.0,), NIGHT + (1.0,), 0, 272))
+    seed = 7
+    for _ in range(40):
+        seed = (seed * 1103515245 + 12345) % 2147483648
+        x, y = seed % 480, (seed // 480) % 200
+        c.paint(circle(x + 0.5, y + 0.5, 0.9 + (seed % 3) * 0.3), LIGHT, 0.35 + (seed % 5) * 0.1)
+    c.paint(segment(0, 228.5, 480, 228.5, 1.0), horizontal(AMBER + (0.0,), AMBER + (0.5,), 0, 480))
+    return c
+
+
 PICTURES = {name + ".png": fn for name, fn in (
     ("music", icon_music), ("music_settings", icon_music_settings), ("radio", icon_radio),
     ("radio_settings", icon_radio_settings), ("video_settings", icon_video_settings), ("recorder", icon_recorder),
@@ -294,7 +321,7 @@ PICTURES = {name + ".png": fn for name, fn in (
     ("files", icon_files), ("settings", icon_settings), ("help", icon_help),
     ("bar", bar), ("footer", footer), ("focus", focus), ("running", running), ("dialog", dialog),
     ("row_focus", row_focus), ("row_folder", row_folder), ("row_music", row_music), ("row_update", row_update),
-    ("row_file", row_file),
+    ("row_file", row_file), ("wallpapers/vx31_dawn", wallpaper_dawn), ("wallpapers/vx31_night", wallpaper_night),
 )}
 
 
@@ -305,6 +332,7 @@ def main():
     unknown = [n for n in names if n not in PICTURES]
     if unknown:
         sys.exit("draw_home.py: no picture named %s" % ", ".join(unknown))
+    os.makedirs(os.path.join(sys.argv[1], "wallpapers"), exist_ok=True)
     save_pictures(PICTURES, sys.argv[1], names)
 
 
