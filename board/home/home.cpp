@@ -70,20 +70,31 @@ Text T_MEMORY = {"内存", "Memory", "メモリー", "Memoria", "Память"};
 // Each language by its own name, on the settings page.
 const char *const LANGUAGE_NAMES[5] = {"中文", "English", "日本語", "Español", "Русский"};
 
-// The key legend: the device's buttons, then the board's own.
-const char *const HELP_LINES[][2] = {
-    {"Up Down Left Right", "direction keys"},
-    {"Left Ctrl", "A: select, confirm"},
-    {"Left Alt", "B: back, leave"},
-    {"Tab", "TAB"},
-    {"Return", "START"},
-    {"Escape", "SELECT"},
-    {nullptr, "The board's buttons (board/ctl)"},
-    {"F1 / F2 / F3", "headphones / USB cable / TV cable"},
-    {"F4 / F5", "battery down / up"},
-    {"F6", "charging on / off"},
-    {"F9", "RESET: ends the running program"},
-    {"F12", "power cut"},
+// The key legend: the device's buttons, then the board's own (a null key is
+// a heading); the meanings by language number.
+struct HelpLine {
+    const char *key;
+    const char *meaning[5];
+};
+const HelpLine HELP_LINES[] = {
+    {"Up Down Left Right", {"方向键", "direction keys", "方向キー", "teclas de dirección", "клавиши направлений"}},
+    {"Left Ctrl", {"A：选择、确认", "A: select, confirm", "A：選択、決定", "A: elegir, confirmar", "A: выбор, подтверждение"}},
+    {"Left Alt", {"B：返回、退出", "B: back, leave", "B：戻る、終了", "B: atrás, salir", "B: назад, выход"}},
+    {"Tab", {"TAB", "TAB", "TAB", "TAB", "TAB"}},
+    {"Return", {"START", "START", "START", "START", "START"}},
+    {"Escape", {"SELECT", "SELECT", "SELECT", "SELECT", "SELECT"}},
+    {nullptr,
+     {"板上的按钮 (board/ctl)", "The board's buttons (board/ctl)", "ボードのボタン (board/ctl)",
+      "Botones de la placa (board/ctl)", "Кнопки платы (board/ctl)"}},
+    {"F1 / F2 / F3",
+     {"耳机 / USB 线 / 电视线", "headphones / USB cable / TV cable", "ヘッドホン / USB ケーブル / TV ケーブル",
+      "auriculares / cable USB / cable TV", "наушники / USB-кабель / ТВ-кабель"}},
+    {"F4 / F5", {"电池 - / +", "battery down / up", "電池 - / +", "batería - / +", "батарея - / +"}},
+    {"F6", {"充电 开 / 关", "charging on / off", "充電 オン / オフ", "carga sí / no", "зарядка вкл. / выкл."}},
+    {"F9",
+     {"RESET：结束正在运行的程序", "RESET: ends the running program", "RESET：実行中のプログラムを終了",
+      "RESET: termina el programa", "RESET: завершает программу"}},
+    {"F12", {"断电", "power cut", "電源断", "corte de corriente", "отключение питания"}},
 };
 
 // ---- Layout ----
@@ -406,13 +417,14 @@ void draw_settings()
 void draw_help()
 {
     draw_frame(tr(HOME_PLACES[15].names));
+    put("panel", 8, 34);
     int y = 36;
-    for (const auto &line : HELP_LINES) {
-        if (!line[0]) {
-            text(home.small, line[1], 20, y + 2, AMBER);
+    for (const HelpLine &line : HELP_LINES) {
+        if (!line.key) {
+            text(home.small, line.meaning[home.language], 20, y + 2, AMBER);
         } else {
-            text(home.small, line[0], 24, y, ink());
-            text(home.small, line[1], 210, y, DIM);
+            text(home.small, line.key, 24, y, ink());
+            text(home.small, line.meaning[home.language], 210, y, DIM);
         }
         y += 17;
     }

@@ -143,6 +143,19 @@ programs() {
   e2e_poll 5 bar_is "$E2E_OUT/grid.png" || e2e_fail "the running mark stays"
   echo "home: usbwatch ran in the background and ended"
 
+  # The key legend, from its place and from Tab.
+  choose 15
+  sleep 0.3
+  e2e_shot "$E2E_OUT/help.png"
+  e2e_expect_changed "the key legend" "$E2E_OUT/grid.png" "$E2E_OUT/help.png" 480x200+0+40
+  e2e_key Alt_L
+  e2e_poll 5 bar_is "$E2E_OUT/grid.png" || e2e_fail "the key legend stays after Alt"
+  e2e_key Tab
+  sleep 0.3
+  e2e_shot "$E2E_OUT/help-tab.png"
+  e2e_expect_same "the key legend from Tab" "$E2E_OUT/help.png" "$E2E_OUT/help-tab.png" 480x272+0+0
+  e2e_key Alt_L
+
   # SDL turns SIGTERM into a quit: the home frees all it holds and ends.
   kill -TERM "$HOME_PID"
   E2E_PID=$HOME_PID

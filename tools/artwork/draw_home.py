@@ -253,6 +253,14 @@ def dialog():
     return c
 
 
+def panel():
+    """The ground of the key legend, 464 x 212."""
+    c = Canvas(464, 212)
+    c.paint(rounded_box(0, 0, 464, 212, 10), vertical(NIGHT + (0.78,), NIGHT + (0.66,), 0, 212))
+    c.paint(outline(rounded_box(0.5, 0.5, 463.5, 211.5, 10), 1.0), LIGHT, 0.18)
+    return c
+
+
 def row_focus():
     """The bar under the chosen row of a list, 464 x 26."""
     c = Canvas(464, 26)
@@ -319,7 +327,7 @@ PICTURES = {name + ".png": fn for name, fn in (
     ("reader", icon_reader), ("calculator", icon_calculator), ("stopwatch", icon_stopwatch),
     ("countdown", icon_countdown), ("power", icon_power), ("usb", icon_usb), ("update", icon_update),
     ("files", icon_files), ("settings", icon_settings), ("help", icon_help),
-    ("bar", bar), ("footer", footer), ("focus", focus), ("running", running), ("dialog", dialog),
+    ("bar", bar), ("footer", footer), ("focus", focus), ("running", running), ("dialog", dialog), ("panel", panel),
     ("row_focus", row_focus), ("row_folder", row_folder), ("row_music", row_music), ("row_update", row_update),
     ("row_file", row_file), ("wallpapers/vx31_dawn", wallpaper_dawn), ("wallpapers/vx31_night", wallpaper_night),
 )}
