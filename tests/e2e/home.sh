@@ -310,6 +310,11 @@ missing() {
   e2e_key Alt_L
   e2e_poll 15 no_procs tunova_set || e2e_fail "tunova_set still runs"
   home_alive
+  # Back home, the file read anew: the defaults' language (Chinese).
+  E2E_WIN=$HOME_WIN
+  sleep 0.5
+  e2e_shot "$E2E_OUT/defaults.png"
+  e2e_expect_changed "the title in the defaults' language" "$E2E_OUT/grid.png" "$E2E_OUT/defaults.png" 200x30+0+0
   echo "home missing: passed"
 }
 
