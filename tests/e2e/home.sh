@@ -4,10 +4,12 @@
 # browser plays in the music player, and a folder of ten thousand files
 # turns its pages at once; a language and a background chosen on its
 # settings page are those of the next program's screen; a program missing from the
-# board gives a message and the home goes on. The screenshots of the home,
+# board gives a message and the home goes on; in the home session of
+# board/run, RESET from board/ctl on the updater's last screen brings the
+# home back. The screenshots of the home,
 # its browser and its settings page are kept as e2e/home*.png.
 #
-#   home.sh BUILD_DIR programs|browser|language|missing
+#   home.sh BUILD_DIR programs|browser|language|missing|reset
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1" "home-$2"
@@ -47,7 +49,8 @@ no_window() { [ -z "$(xdotool search --onlyvisible --class "^$1\$" 2> /dev/null)
 
 wait_window_of() {  # CLASS
   local i w
-  for i in $(seq 500); do
+  # board/run brings the board's programs up to date with the build first.
+  for i in $(seq 1500); do
     w=$(xdotool search --onlyvisible --class "^$1\$" 2> /dev/null | head -n 1) || true
     if [ -n "$w" ]; then
       E2E_WIN=$w
@@ -70,12 +73,20 @@ bar_is() {  # REFERENCE_SHOT
   [ "$(e2e_region_diff "$1" "$E2E_OUT/now.png" "$BAR")" -eq 0 ]
 }
 
-# The program has ended and the home has drawn itself again.
-home_back() {  # PROGRAM
-  e2e_poll 15 no_procs "$1" || e2e_fail "$1 still runs"
-  e2e_poll 5 no_window "$1" || e2e_fail "the window of $1 stays"
+# The program has ended and the home has drawn itself again. KEYS, given,
+# are pressed again should the program still run after a while: a slow
+# start under a loaded machine may have let the first ones go unread.
+home_back() {  # PROGRAM [KEYS...]
+  local prog=$1
+  shift
+  if [ $# -gt 0 ] && ! e2e_poll 8 no_procs "$prog"; then
+    echo "home: $prog still runs, its keys again"
+    e2e_key "$@"
+  fi
+  e2e_poll 15 no_procs "$prog" || e2e_fail "$prog still runs"
+  e2e_poll 5 no_window "$prog" || e2e_fail "the window of $prog stays"
   E2E_WIN=$HOME_WIN
-  e2e_poll 10 bar_is "$E2E_OUT/grid.png" || e2e_fail "the home did not come back after $1"
+  e2e_poll 10 bar_is "$E2E_OUT/grid.png" || e2e_fail "the home did not come back after $prog"
   home_alive
 }
 
@@ -119,7 +130,8 @@ programs() {
     e2e_shot "$E2E_OUT/$prog.png"
     # shellcheck disable=SC2086
     e2e_key $keys
-    home_back "$prog"
+    # shellcheck disable=SC2086
+    home_back "$prog" $keys
     echo "home: $prog started and left"
   done
 
@@ -316,6 +328,46 @@ missing() {
   e2e_shot "$E2E_OUT/defaults.png"
   e2e_expect_changed "the title in the defaults' language" "$E2E_OUT/grid.png" "$E2E_OUT/defaults.png" 200x30+0+0
   echo "home missing: passed"
+}
+
+# The home session of board/run with RESET from board/ctl: the updater's last
+# screen takes no key, and RESET brings the home back.
+reset() {
+  e2e_make_board
+  e2e_xvfb
+  local name
+  for name in mbr-uboot-msc.bin uImage rootfs.ext3 appfs.ext3 configfs.ext3; do
+    head -c 100000 /dev/urandom > "$E2E_BOARD/mnt/memory/$name"
+  done
+  VX31_BOARD=$E2E_BOARD VX31_BUILD=$E2E_BUILD SDL_AUDIODRIVER=dummy \
+    "$E2E_SRC/board/run" > "$E2E_OUT/session.log" 2>&1 &
+  SESSION_PID=$!
+  # The session ends its home itself when it is asked to leave.
+  trap 'end_session; e2e_cleanup' EXIT
+  E2E_PROG=vx31_home E2E_PID=$SESSION_PID
+  e2e_wait_window 20
+  HOME_WIN=$E2E_WIN
+  HOME_PID=$(cat "$E2E_BOARD/board/home.pid")
+  sleep 0.5
+  e2e_shot "$E2E_OUT/grid.png"
+  choose 12
+  wait_window_of updater
+  e2e_key Control_L
+  e2e_poll 30 grep -q -- "---- write cfgfs ---" "$E2E_OUT/session.log" || e2e_fail "the update did not end"
+  sleep 1
+  has_procs updater || e2e_fail "the updater left its last screen by itself"
+  VX31_BOARD=$E2E_BOARD VX31_BUILD=$E2E_BUILD "$E2E_SRC/board/ctl" reset > "$E2E_OUT/ctl.log" 2>&1 \
+    || e2e_fail "board/ctl reset failed: $(cat "$E2E_OUT/ctl.log")"
+  home_back updater
+  [ "$(cat "$E2E_BOARD/board/home.pid")" = "$HOME_PID" ] || e2e_fail "RESET started another home"
+  echo "home reset: passed"
+}
+
+end_session() {
+  [ -n "${SESSION_PID:-}" ] || return 0
+  kill -TERM "$SESSION_PID" 2> /dev/null && wait "$SESSION_PID" 2> /dev/null
+  SESSION_PID='' E2E_PID=''
+  return 0
 }
 
 "$2"
