@@ -73,6 +73,8 @@ bar_is() {  # REFERENCE_SHOT
   [ "$(e2e_region_diff "$1" "$E2E_OUT/now.png" "$BAR")" -eq 0 ]
 }
 
+bar_differs() { ! bar_is "$1"; }
+
 # The program has ended and the home has drawn itself again. KEYS, given,
 # are pressed again should the program still run after a while: a slow
 # start under a loaded machine may have let the first ones go unread.
@@ -153,6 +155,12 @@ programs() {
   e2e_key Control_L
   e2e_poll 10 no_procs usbwatch || e2e_fail "usbwatch still runs after its place was chosen again"
   e2e_poll 5 bar_is "$E2E_OUT/grid.png" || e2e_fail "the running mark stays"
+  # Ended from outside, it is no longer marked, without a key.
+  e2e_key Control_L
+  e2e_poll 10 has_procs usbwatch || e2e_fail "usbwatch did not start again"
+  e2e_poll 5 bar_differs "$E2E_OUT/grid.png" || e2e_fail "no running mark the second time"
+  kill -TERM $(board_procs usbwatch)
+  e2e_poll 5 bar_is "$E2E_OUT/grid.png" || e2e_fail "the running mark stays after usbwatch ended by itself"
   echo "home: usbwatch ran in the background and ended"
 
   # The key legend, from its place and from Tab.
