@@ -1,5 +1,6 @@
 #include "home.h"
 
+#include "battery_volume.h"
 #include "event_poll.h"
 #include "file_list.h"
 #include "home_programs.h"
@@ -103,6 +104,8 @@ constexpr int GRID_COLUMNS = 6;
 constexpr int CELL_W = 80, CELL_H = 72, GRID_TOP = 30;
 constexpr int ROWS_PER_PAGE = 8, ROW_H = 26, LIST_TOP = 34;
 constexpr int FOOTER_Y = 250;
+// The battery is read again as often as the programs' status bars do.
+constexpr Uint32 BATTERY_TICK_MS = 3000;
 
 const SDL_Color AMBER = {255, 178, 84, 0};
 const SDL_Color DIM = {170, 180, 200, 0};
@@ -135,6 +138,8 @@ struct Home {
     std::vector<std::string> backgrounds, click_sets;
 
     SDL_Surface *picture = nullptr;  // the framebuffer, after pwrshow
+    int battery = 0;                 // the last reading shown
+    SDL_Surface *gauge[3] = {};      // the player's gauge: empty, full, charging
     pid_t background_pid = -1;       // usbwatch while it runs
 };
 
@@ -281,8 +286,10 @@ void draw_frame(const std::string &title, Text hint = nullptr)
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 10, 14, 34));
     put("bar", 0, 0);
     text(home.font, title, 10, 5, ink());
+    if (home.gauge[0] && home.gauge[1])
+        draw_battery_gauge(home.battery, 440, 4, home.gauge[0], home.gauge[1], home.gauge[2], screen);
     if (home.background_pid > 0)
-        text(home.tiny, std::string("USB: ") + tr(T_RUNNING), 470, 9, AMBER, 2);
+        text(home.tiny, std::string("USB: ") + tr(T_RUNNING), 430, 9, AMBER, 2);
     put("footer", 0, FOOTER_Y);
     if (hint)
         text(home.tiny, tr(hint), 470, FOOTER_Y + 6, DIM, 2);
@@ -910,19 +917,34 @@ int home_main(int, char **)
     SDL_EnableKeyRepeat(400, 80);
     open_fonts();
     reload_settings();
+    // The gauge of the programs' status bars, from the music player's pictures.
+    const char *const gauge[3] = {"/usr/local/apps/tunova/res/batzero_b.png", "/usr/local/apps/tunova/res/batfull_b.png",
+                                  "/usr/local/apps/tunova/res/charge_b.png"};
+    for (int i = 0; i < 3; ++i)
+        home.gauge[i] = load_image(gauge[i]);
+    battery_init();
+    home.battery = get_bat_val();
+    Uint32 battery_tick = SDL_GetTicks() + BATTERY_TICK_MS;
 
     bool running = true;
     bool dirty = true;
     while (running) {
+        bool was_running = home.background_pid > 0;
         reap_background();
+        dirty = dirty || was_running != (home.background_pid > 0);
         if (dirty)
             draw();
         dirty = false;
         SDL_Event e;
-        // Nothing of the home's is ever due: it sleeps until an event, or
-        // until a background program ends (SIGCHLD wakes the wait).
-        if (!poll_event_until(&e, SDL_GetTicks() + 3600 * 1000)) {
-            dirty = home.background_pid > 0;
+        // It sleeps until an event, the battery's tick, or the end of a
+        // background program (SIGCHLD wakes the wait).
+        if (!poll_event_until(&e, battery_tick)) {
+            if (tick_reached(SDL_GetTicks(), battery_tick)) {
+                battery_tick = SDL_GetTicks() + BATTERY_TICK_MS;
+                int reading = get_bat_val();
+                dirty = dirty || battery_gauge_split(reading) != battery_gauge_split(home.battery);
+                home.battery = reading;
+            }
             continue;
         }
         switch (e.type) {
@@ -951,7 +973,8 @@ int home_main(int, char **)
         if (p.second)
             SDL_FreeSurface(p.second);
     home.pictures.clear();
-    for (SDL_Surface **s : {&home.wallpaper, &home.picture})
+    battery_deinit();
+    for (SDL_Surface **s : {&home.wallpaper, &home.picture, &home.gauge[0], &home.gauge[1], &home.gauge[2]})
         if (*s) {
             SDL_FreeSurface(*s);
             *s = nullptr;

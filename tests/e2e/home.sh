@@ -4,7 +4,8 @@
 # browser plays in the music player, and a folder of ten thousand files
 # turns its pages at once; a language and a background chosen on its
 # settings page are those of the next program's screen; a program missing from the
-# board gives a message and the home goes on; in the home session of
+# board gives a message and the home goes on, and its gauge follows the
+# battery; in the home session of
 # board/run, RESET from board/ctl on the updater's last screen brings the
 # home back. The screenshots of the home,
 # its browser and its settings page are kept as e2e/home*.png.
@@ -74,6 +75,10 @@ bar_is() {  # REFERENCE_SHOT
 }
 
 bar_differs() { ! bar_is "$1"; }
+gauge_changed() {  # REFERENCE_SHOT
+  e2e_shot "$E2E_OUT/now.png"
+  [ "$(e2e_region_diff "$1" "$E2E_OUT/now.png" 32x22+440+4)" -gt 0 ]
+}
 
 # The program has ended and the home has drawn itself again. KEYS, given,
 # are pressed again should the program still run after a while: a slow
@@ -335,6 +340,9 @@ missing() {
   sleep 0.5
   e2e_shot "$E2E_OUT/defaults.png"
   e2e_expect_changed "the title in the defaults' language" "$E2E_OUT/grid.png" "$E2E_OUT/defaults.png" 200x30+0+0
+  # A battery running down shows on the home's gauge without a key.
+  printf '700\n' > "$E2E_BOARD/proc/jz/battery"
+  e2e_poll 8 gauge_changed "$E2E_OUT/defaults.png" || e2e_fail "the gauge does not show the low battery"
   echo "home missing: passed"
 }
 
