@@ -150,6 +150,19 @@ TEST(HomeFileList, DisplayNamesReplaceControlsAndBrokenUtf8AndShortenLongNames)
         EXPECT_EQ(display_name(c.name, c.max_chars), c.shown) << c.name;
 }
 
+TEST(HomeFileList, AFolderThatCannotBeOpenedGivesAnEmptyList)
+{
+    TestBoard board;
+    board.write("/mnt/sd/file.mp3", "x");
+    for (const char *folder : {"/mnt/sd/missing", "/mnt/sd/file.mp3"}) {
+        FileList list;
+        list.entries.push_back({"stale", FILE_OTHER});
+        EXPECT_EQ(file_list_read(&list, folder), -1) << folder;
+        EXPECT_TRUE(list.entries.empty()) << folder;
+        EXPECT_EQ(file_list_pages(list, 8), 1) << folder;
+    }
+}
+
 TEST(HomeFileList, TheParentOfARootIsTheBrowsersListOfRoots)
 {
     EXPECT_EQ(file_list_parent("/mnt/sd"), "");
