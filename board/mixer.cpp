@@ -2,6 +2,7 @@
 // every request logged to <root>/board/mixer.log.
 #include "board.h"
 #include "kernel_controls.h"
+#include "radio_sound.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ int mixer_ioctl(BoardFile &f, unsigned long request, void *arg)
     board_state_set("mixer", key, std::to_string(word));
     board_log("mixer.log", std::string(request == SOUND_MIXER_WRITE_VOLUME ? "WRITE_VOLUME " : "WRITE_MIC ") +
                                std::to_string(word));
+    if (request == SOUND_MIXER_WRITE_VOLUME)
+        radio_sound_level(word);  // the radio plays through the codec
     return 0;
 }
 

@@ -29,6 +29,9 @@
 namespace {
 
 constexpr const char *CUT_VARIABLE = "VX31_CUT_AFTER";
+// The journal alone, without a cut: a home session sets it, so that a power
+// cut by hand (board/ctl power-cut) finds what was not yet durable.
+constexpr const char *JOURNAL_VARIABLE = "VX31_PAGE_JOURNAL";
 
 std::mutex lock;
 struct OpenFile {
@@ -113,7 +116,10 @@ const OpenFile *file_of(int fd)
 
 }  // namespace
 
-bool page_cache_active() { return getenv(CUT_VARIABLE) != nullptr; }
+bool page_cache_active()
+{
+    return getenv(CUT_VARIABLE) != nullptr || getenv(JOURNAL_VARIABLE) != nullptr;
+}
 
 void page_cache_before_change(const std::string &path)
 {

@@ -1,6 +1,7 @@
 // The board's model of the kernel's page cache, for power-cut tests.
 //
-// While a power-cut run is on (its cut variable is set), every change that
+// While a power-cut run is on (its cut variable is set), or the journal alone
+// is asked for (a home session of board/run: VX31_PAGE_JOURNAL), every change that
 // a program makes through the kernel controls to a file under the board root
 // is journaled in <root>/board/pagecache/: the first change of a file keeps a
 // copy of what it held, a file sync keeps a copy of what is durable, and

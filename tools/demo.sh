@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the suite, lays out a fresh board and starts
-# the music player on it, playing a sample track with its lyrics (sound where
-# the machine has a sound device). Any other program: tools/demo.sh PROGRAM [ARGS...]
+# Installs what the demo needs when it is missing, builds the suite (in
+# build/host, without its tests: tools/test.sh turns them on again) and
+# opens the board's home on its board, laid out when missing: from there
+# every program starts. With a program, that program alone:
+#
+#   tools/demo.sh [--fresh] [PROGRAM [ARGS...]]
+#
+# The board (build/host/vboard, or VX31_BOARD) is kept as it is, with its
+# recordings, settings and stations; --fresh lays it out afresh first, which
+# make-board does only over a board that it laid out itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
-cmake --preset host
-cmake --build --preset host -j "$(nproc)"
-board/make-board build/host/vboard
-[ $# -gt 0 ] || set -- tunova "/mnt/sd/music/Morning Walk.ogg"
-VX31_BOARD=$PWD/build/host/vboard exec board/run "$@"
+fresh=0
+if [ "${1:-}" = --fresh ]; then
+  fresh=1
+  shift
+fi
+bash tools/deps.sh demo
+cmake --preset demo
+cmake --build --preset demo -j "$(nproc)"
+export VX31_BUILD=$PWD/build/host
+export VX31_BOARD=${VX31_BOARD:-$VX31_BUILD/vboard}
+[ "$fresh" -eq 0 ] || board/make-board "$VX31_BOARD" --build "$VX31_BUILD"
+exec board/run "$@"

@@ -7,7 +7,7 @@
 # everything.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh || exit 1
+bash tools/deps.sh test || exit 1
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-15}
 passed=0 failed=0
