@@ -381,7 +381,8 @@ reset() {
 
 end_session() {
   [ -n "${SESSION_PID:-}" ] || return 0
-  kill -TERM "$SESSION_PID" 2> /dev/null && wait "$SESSION_PID" 2> /dev/null
+  # It ends with the status of the signal, which is no failure here.
+  kill -TERM "$SESSION_PID" 2> /dev/null && wait "$SESSION_PID" 2> /dev/null || true
   SESSION_PID='' E2E_PID=''
   return 0
 }
