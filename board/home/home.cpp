@@ -46,6 +46,7 @@ Text T_NOT_INSTALLED = {"未安装在板上", "is not installed on the board", "
 Text T_NO_RUNNER = {"无法启动", "cannot be started", "を起動できません", "no se puede iniciar", "не запускается"};
 Text T_ENDED = {"已结束，状态", "ended with status", "終了、状態", "terminó con estado", "завершена, код"};
 Text T_KILLED = {"被信号结束", "was ended by signal", "がシグナルで終了", "terminado por señal", "прервана сигналом"};
+Text T_ALREADY_RUNNING = {"已在运行", "already runs", "はすでに実行中です", "ya está en marcha", "уже работает"};
 Text T_RUNNING = {"运行中", "running", "実行中", "en marcha", "работает"};
 Text T_NO_TRACK = {"没有可播放的文件", "No playable file on the card or in the memory",
                    "再生できるファイルがありません", "No hay archivos reproducibles", "Нет файлов для воспроизведения"};
@@ -489,10 +490,45 @@ void draw()
 
 void on_child(int) { event_poll_wake(); }
 
+// The board's record of its cable watcher, which board/ctl reads: a cable
+// plugged in starts no second watcher, and a power cut ends this one too.
+const char *const USBWATCH_PID = "/board/usbwatch.pid";
+
+pid_t recorded_usbwatch()
+{
+    char *text = nullptr;
+    long n = read_regular_file(USBWATCH_PID, &text, 32);
+    long pid = n > 0 ? strtol(text, nullptr, 10) : 0;
+    free(text);
+    return pid > 0 ? pid_t(pid) : 0;
+}
+
+void record_usbwatch(pid_t pid)
+{
+    if (pid > 0) {
+        if (FILE *f = kc_fopen(USBWATCH_PID, "w")) {
+            fprintf(f, "%d\n", int(pid));
+            fclose(f);
+        }
+    } else if (recorded_usbwatch() == home.background_pid) {
+        kc_unlink(USBWATCH_PID);
+    }
+}
+
+void end_background()
+{
+    kill(home.background_pid, SIGTERM);
+    waitpid(home.background_pid, nullptr, 0);
+    record_usbwatch(0);
+    home.background_pid = -1;
+}
+
 void reap_background()
 {
-    if (home.background_pid > 0 && waitpid(home.background_pid, nullptr, WNOHANG) == home.background_pid)
+    if (home.background_pid > 0 && waitpid(home.background_pid, nullptr, WNOHANG) == home.background_pid) {
+        record_usbwatch(0);
         home.background_pid = -1;
+    }
 }
 
 // What pwrshow left in the framebuffer, as a picture of the window's size.
@@ -542,10 +578,16 @@ void run_program(const std::vector<std::string> &args, HomeAction action)
     if (action == HOME_BACKGROUND && home.background_pid > 0) {
         // Its place again: the watcher ends, as the cable's program would
         // when the user leaves it.
-        kill(home.background_pid, SIGTERM);
-        waitpid(home.background_pid, nullptr, 0);
-        home.background_pid = -1;
+        end_background();
         return;
+    }
+    if (action == HOME_BACKGROUND) {
+        pid_t other = recorded_usbwatch();
+        if (other > 0 && kill(other, 0) == 0) {
+            // board/ctl started one when the cable came in.
+            home.message = name + " " + tr(T_ALREADY_RUNNING);
+            return;
+        }
     }
     sound_deinit();
     fflush(stdout);
@@ -557,6 +599,7 @@ void run_program(const std::vector<std::string> &args, HomeAction action)
     }
     if (action == HOME_BACKGROUND) {
         home.background_pid = pid;
+        record_usbwatch(pid);
         sound_init();
         return;
     }
@@ -964,10 +1007,8 @@ int home_main(int, char **)
         }
     }
 
-    if (home.background_pid > 0) {
-        kill(home.background_pid, SIGTERM);
-        waitpid(home.background_pid, nullptr, 0);
-    }
+    if (home.background_pid > 0)
+        end_background();
     sound_deinit();
     for (auto &p : home.pictures)
         if (p.second)

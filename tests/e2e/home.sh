@@ -35,6 +35,8 @@ start_home() {  # [VX31_BUILD]
   e2e_shot "$E2E_OUT/grid.png"
 }
 
+ctl() { VX31_BOARD=$E2E_BOARD VX31_BUILD=$E2E_BUILD "$E2E_SRC/board/ctl" "$@" >> "$E2E_OUT/ctl.log" 2>&1 || e2e_fail "board/ctl $* failed"; }
+
 home_alive() { kill -0 "$HOME_PID" 2> /dev/null || e2e_fail "the home ended"; }
 
 # The processes of PROGRAM that run on this board (their folder is under it).
@@ -157,15 +159,36 @@ programs() {
   sleep 0.3
   e2e_shot "$E2E_OUT/usb-running.png"
   e2e_expect_changed "the running mark" "$E2E_OUT/grid.png" "$E2E_OUT/usb-running.png" "$BAR"
+  # It is the board's watcher: the cable coming in starts no second one.
+  [ "$(cat "$E2E_BOARD/board/usbwatch.pid")" = "$(board_procs usbwatch)" ] \
+    || e2e_fail "board/usbwatch.pid does not name the home's usbwatch"
+  ctl usb in
+  sleep 0.5
+  [ "$(board_procs usbwatch | wc -l)" -eq 1 ] || e2e_fail "a second usbwatch runs: $(board_procs usbwatch)"
+  ctl usb out
+  E2E_WIN=$HOME_WIN
   e2e_key Control_L
   e2e_poll 10 no_procs usbwatch || e2e_fail "usbwatch still runs after its place was chosen again"
   e2e_poll 5 bar_is "$E2E_OUT/grid.png" || e2e_fail "the running mark stays"
+  [ ! -e "$E2E_BOARD/board/usbwatch.pid" ] || e2e_fail "board/usbwatch.pid stays after usbwatch ended"
   # Ended from outside, it is no longer marked, without a key.
   e2e_key Control_L
   e2e_poll 10 has_procs usbwatch || e2e_fail "usbwatch did not start again"
   e2e_poll 5 bar_differs "$E2E_OUT/grid.png" || e2e_fail "no running mark the second time"
   kill -TERM $(board_procs usbwatch)
   e2e_poll 5 bar_is "$E2E_OUT/grid.png" || e2e_fail "the running mark stays after usbwatch ended by itself"
+  # One that board/ctl started when the cable came in is not started twice.
+  ctl usb in
+  e2e_poll 10 has_procs usbwatch || e2e_fail "board/ctl usb in started no usbwatch"
+  E2E_WIN=$HOME_WIN
+  e2e_key Control_L
+  sleep 0.5
+  e2e_shot "$E2E_OUT/usb-already.png"
+  e2e_expect_changed "the message" "$E2E_OUT/grid.png" "$E2E_OUT/usb-already.png" 360x100+60+86
+  [ "$(board_procs usbwatch | wc -l)" -eq 1 ] || e2e_fail "a second usbwatch runs: $(board_procs usbwatch)"
+  e2e_key Alt_L
+  kill -TERM $(board_procs usbwatch)
+  ctl usb out
   echo "home: usbwatch ran in the background and ended"
 
   # The key legend, from its place and from Tab.
@@ -358,8 +381,6 @@ reset() {
   VX31_BOARD=$E2E_BOARD VX31_BUILD=$E2E_BUILD SDL_AUDIODRIVER=dummy \
     "$E2E_SRC/board/run" > "$E2E_OUT/session.log" 2>&1 &
   SESSION_PID=$!
-  # The session ends its home itself when it is asked to leave.
-  trap 'end_session; e2e_cleanup' EXIT
   E2E_PROG=vx31_home E2E_PID=$SESSION_PID
   e2e_wait_window 20
   HOME_WIN=$E2E_WIN
@@ -379,12 +400,18 @@ reset() {
   echo "home reset: passed"
 }
 
+# Before lib.sh's cleanup: a home session ends its home itself when it is
+# asked to leave, and a cable watcher runs in a session of its own.
 end_session() {
-  [ -n "${SESSION_PID:-}" ] || return 0
-  # It ends with the status of the signal, which is no failure here.
-  kill -TERM "$SESSION_PID" 2> /dev/null && wait "$SESSION_PID" 2> /dev/null || true
-  SESSION_PID='' E2E_PID=''
+  local pid
+  if [ -n "${SESSION_PID:-}" ]; then
+    # It ends with the status of the signal, which is no failure here.
+    kill -TERM "$SESSION_PID" 2> /dev/null && wait "$SESSION_PID" 2> /dev/null || true
+    SESSION_PID='' E2E_PID=''
+  fi
+  for pid in $(board_procs usbwatch); do kill -9 "$pid" 2> /dev/null || true; done
   return 0
 }
+trap 'end_session; e2e_cleanup' EXIT
 
 "$2"
