@@ -7,10 +7,10 @@
 # board gives a message and the home goes on, and its gauge follows the
 # battery; in the home session of
 # board/run, RESET from board/ctl on the updater's last screen brings the
-# home back. The screenshots of the home,
+# home back, and a power cut after a save keeps the new pair. The screenshots of the home,
 # its browser and its settings page are kept as e2e/home*.png.
 #
-#   home.sh BUILD_DIR programs|browser|language|missing|reset
+#   home.sh BUILD_DIR programs|browser|language|missing|reset|power_cut
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1" "home-$2"
@@ -33,6 +33,23 @@ start_home() {  # [VX31_BUILD]
   HOME_WIN=$E2E_WIN
   sleep 0.5
   e2e_shot "$E2E_OUT/grid.png"
+}
+
+# The launcher's file and its checksum file match.
+pair_checks() {
+  python3 - "$E2E_BOARD/usr/etc/dmenu/dmenu.ini" "$E2E_BOARD/usr/etc/dmenu/crc_tmp.ini" <<'PY'
+import sys
+try:
+    data = open(sys.argv[1], "rb").read() + open(sys.argv[2], "rb").read()
+except OSError:
+    sys.exit(1)
+crc = 0
+for b in data:
+    crc ^= b
+    for _ in range(8):
+        crc = (crc >> 1) ^ (0xEDB88320 if crc & 1 else 0)
+sys.exit(0 if crc == 0 and len(data) > 4 else 1)
+PY
 }
 
 ctl() { VX31_BOARD=$E2E_BOARD VX31_BUILD=$E2E_BUILD "$E2E_SRC/board/ctl" "$@" >> "$E2E_OUT/ctl.log" 2>&1 || e2e_fail "board/ctl $* failed"; }
@@ -290,16 +307,7 @@ language() {
     200x30+0+0
   e2e_key Alt_L
   e2e_poll 5 grep -q '^Theme = "zova_jap"$' "$E2E_BOARD/usr/etc/dmenu/dmenu.ini" || e2e_fail "no Japanese theme saved"
-  python3 - "$E2E_BOARD/usr/etc/dmenu/dmenu.ini" "$E2E_BOARD/usr/etc/dmenu/crc_tmp.ini" <<'PY' || e2e_fail "the saved pair does not check"
-import sys
-data = open(sys.argv[1], "rb").read() + open(sys.argv[2], "rb").read()
-crc = 0
-for b in data:
-    crc ^= b
-    for _ in range(8):
-        crc = (crc >> 1) ^ (0xEDB88320 if crc & 1 else 0)
-sys.exit(0 if crc == 0 and len(data) > 4 else 1)
-PY
+  pair_checks || e2e_fail "the saved pair does not check"
   sleep 0.5
   e2e_shot "$E2E_OUT/grid.png"  # the home speaks Japanese now
   choose 1
@@ -369,6 +377,26 @@ missing() {
   echo "home missing: passed"
 }
 
+# board/run without a program: the home session, whose home is started
+# again after a power cut.
+start_session() {
+  VX31_BOARD=$E2E_BOARD VX31_BUILD=$E2E_BUILD SDL_AUDIODRIVER=dummy \
+    "$E2E_SRC/board/run" >> "$E2E_OUT/session.log" 2>&1 &
+  SESSION_PID=$!
+  E2E_PROG=vx31_home E2E_PID=$SESSION_PID
+  session_home
+}
+
+# The session's home, once its window is there.
+session_home() {
+  e2e_wait_window 20
+  HOME_WIN=$E2E_WIN
+  HOME_PID=$(cat "$E2E_BOARD/board/home.pid")
+  FOCUS=0
+  sleep 0.5
+  e2e_shot "$E2E_OUT/grid.png"
+}
+
 # The home session of board/run with RESET from board/ctl: the updater's last
 # screen takes no key, and RESET brings the home back.
 reset() {
@@ -378,15 +406,7 @@ reset() {
   for name in mbr-uboot-msc.bin uImage rootfs.ext3 appfs.ext3 configfs.ext3; do
     head -c 100000 /dev/urandom > "$E2E_BOARD/mnt/memory/$name"
   done
-  VX31_BOARD=$E2E_BOARD VX31_BUILD=$E2E_BUILD SDL_AUDIODRIVER=dummy \
-    "$E2E_SRC/board/run" > "$E2E_OUT/session.log" 2>&1 &
-  SESSION_PID=$!
-  E2E_PROG=vx31_home E2E_PID=$SESSION_PID
-  e2e_wait_window 20
-  HOME_WIN=$E2E_WIN
-  HOME_PID=$(cat "$E2E_BOARD/board/home.pid")
-  sleep 0.5
-  e2e_shot "$E2E_OUT/grid.png"
+  start_session
   choose 12
   wait_window_of updater
   e2e_key Control_L
@@ -398,6 +418,33 @@ reset() {
   home_back updater
   [ "$(cat "$E2E_BOARD/board/home.pid")" = "$HOME_PID" ] || e2e_fail "RESET started another home"
   echo "home reset: passed"
+}
+
+# A setting saved, then the battery pulled: the home of the session comes
+# back with the new pair, which checks, and no leftover of the save.
+power_cut() {
+  e2e_make_board
+  e2e_xvfb
+  start_session
+  local old_home=$HOME_PID
+  choose 14
+  sleep 0.3
+  e2e_key Right Alt_L  # English to Japanese, saved
+  e2e_poll 5 grep -q '^Theme = "zova_jap"$' "$E2E_BOARD/usr/etc/dmenu/dmenu.ini" || e2e_fail "no Japanese theme saved"
+  ctl power-cut 0
+  e2e_poll 20 new_home "$old_home" || e2e_fail "no home after the power cut"
+  session_home
+  grep -q '^Theme = "zova_jap"$' "$E2E_BOARD/usr/etc/dmenu/dmenu.ini" || e2e_fail "the saved theme was lost in the cut"
+  pair_checks || e2e_fail "the pair does not check after the cut"
+  [ ! -e "$E2E_BOARD/usr/etc/dmenu/dmenu.ini.new" ] && [ ! -e "$E2E_BOARD/usr/etc/dmenu/crc_tmp.ini.new" ] \
+    || e2e_fail "a leftover of the save after the cut"
+  echo "home power_cut: passed"
+}
+
+new_home() {  # OLD_PID
+  local pid
+  pid=$(cat "$E2E_BOARD/board/home.pid" 2> /dev/null) || return 1
+  [ -n "$pid" ] && [ "$pid" != "$1" ] && kill -0 "$pid" 2> /dev/null
 }
 
 # Before lib.sh's cleanup: a home session ends its home itself when it is
