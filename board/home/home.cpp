@@ -304,10 +304,11 @@ void draw_grid()
         if (i == home.focus)
             put("focus", x + 2, y + 1);
         put(HOME_PLACES[i].picture, x + 16, y + 4);
-        const char *name = HOME_PLACES[i].names[home.language];
-        TTF_Font *f = text_width(home.tiny, name) > CELL_W - 4 ? nullptr : home.tiny;
-        text(f ? f : home.tiny, f ? name : display_name(name, 7), x + CELL_W / 2, y + 54,
-             i == home.focus ? AMBER : ink(), 1);
+        // A name too wide for its cell is cut; the footer shows it whole.
+        std::string label = HOME_PLACES[i].names[home.language];
+        if (text_width(home.tiny, label) > CELL_W - 4)
+            label = display_name(label, 7);
+        text(home.tiny, label, x + CELL_W / 2, y + 54, i == home.focus ? AMBER : ink(), 1);
         if (HOME_PLACES[i].action == HOME_BACKGROUND && home.background_pid > 0)
             put("running", x + 56, y + 4);
     }
