@@ -4,7 +4,8 @@
 # docs/watcher_countdown.png, the power picture's framebuffer
 # docs/pwrshow.png, docs/updater.png, docs/updater_done.png, the library
 # demo's docs/tesli_demo.png and docs/tesli_demo_book.png, docs/vidset.png and
-# docs/recorder.png) with the end-to-end runs that take them, on a build
+# docs/recorder.png, and the board home's docs/home.png, docs/home_files.png
+# and docs/home_settings.png) with the end-to-end runs that take them, on a build
 # (default build/host).
 #
 #   tools/screenshots.sh [BUILD_DIR]
@@ -23,7 +24,8 @@ bash tests/e2e/vidset.sh "$build"
 bash tests/e2e/recorder.sh "$build"
 bash tests/e2e/radio.sh "$build" search
 bash tests/e2e/radio.sh "$build" settings
+for scenario in programs browser language; do bash tests/e2e/home.sh "$build" "$scenario"; done
 mkdir -p docs
-shots=(tunova tunova_set fm_radio fm_settings calc watcher watcher_countdown pwrshow updater updater_done tesli_demo tesli_demo_book vidset recorder)
+shots=(tunova tunova_set fm_radio fm_settings calc watcher watcher_countdown pwrshow updater updater_done tesli_demo tesli_demo_book vidset recorder home home_files home_settings)
 for shot in "${shots[@]}"; do cp "$build/e2e/$shot.png" docs/; done
 echo "docs/ remade: ${shots[*]/%/.png}"

@@ -7,7 +7,9 @@
 // sync, one without the folder's) and saves in place (of a sealed file and of
 // key=value lines) and a seal added in place, which show that the test finds
 // what each gets wrong. "recording" makes a recording the way the voice
-// recorder does.
+// recorder does. On a host build the board home's save of the launcher's
+// settings and their checksum is there too (with two faulty copies), and
+// "SAVE recover" runs what the home runs at its start after a cut.
 #include "ap_attr.h"
 #include "board.h"
 #include "crc.h"
@@ -16,6 +18,11 @@
 #include "tesli/app_bookmark.h"
 #include "tesli/app_recent.h"
 #include "wav_file.h"
+
+#ifdef VX31_HOME
+#include "launcher_file.h"
+#include "settings.h"
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -183,9 +190,20 @@ int recording(bool)
     return 0;
 }
 
+#ifdef VX31_HOME
+int launcher_settings(bool newer, LauncherSaveFault fault)
+{
+    LauncherSettings s = {newer ? LANG_RUSSIAN : LANG_ENGLISH, "/usr/local/dmenu/wallpapers/wallp.png",
+                          "/usr/local/dmenu/resources/sounds/s2/", newer ? 90 : 60, newer ? 15 : 30,
+                          newer ? "#FFB254" : "#FFFFFF", newer ? 40 : 60};
+    return launcher_save(s, fault);
+}
+#endif
+
 struct Save {
     const char *name;
     int (*run)(bool newer);
+    int (*recover)() = nullptr;
 };
 
 const Save saves[] = {
@@ -200,6 +218,16 @@ const Save saves[] = {
     {"video-settings", [](bool newer) { return video_settings(newer, false); }},
     {"video-settings-in-place", [](bool newer) { return video_settings(newer, true); }},
     {"recording", recording},
+
+#ifdef VX31_HOME
+    {"launcher-settings", [](bool newer) { return launcher_settings(newer, LAUNCHER_SAVE_COMPLETE); },
+     [] { return launcher_recover() >= 0 ? 0 : -1; }},
+    {"launcher-settings-no-file-sync", [](bool newer) { return launcher_settings(newer, LAUNCHER_SAVE_NO_FILE_SYNC); },
+     [] { return launcher_recover() >= 0 ? 0 : -1; }},
+    {"launcher-settings-no-folder-sync",
+     [](bool newer) { return launcher_settings(newer, LAUNCHER_SAVE_NO_FOLDER_SYNC); },
+     [] { return launcher_recover() >= 0 ? 0 : -1; }},
+#endif
 };
 
 }  // namespace
@@ -207,9 +235,14 @@ const Save saves[] = {
 int main(int argc, char **argv)
 {
     if (argc == 3)
-        for (const Save &s : saves)
-            if (strcmp(argv[1], s.name) == 0 && (!strcmp(argv[2], "old") || !strcmp(argv[2], "new")))
+        for (const Save &s : saves) {
+            if (strcmp(argv[1], s.name) != 0)
+                continue;
+            if (!strcmp(argv[2], "old") || !strcmp(argv[2], "new"))
                 return s.run(strcmp(argv[2], "new") == 0) == 0 ? 0 : 1;
-    fprintf(stderr, "usage: %s SAVE old|new\n", argv[0]);
+            if (!strcmp(argv[2], "recover") && s.recover)
+                return s.recover() == 0 ? 0 : 1;
+        }
+    fprintf(stderr, "usage: %s SAVE old|new|recover\n", argv[0]);
     return 2;
 }

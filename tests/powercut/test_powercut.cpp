@@ -58,27 +58,49 @@ struct Faults {
     std::vector<std::string> finished_not_new;  // a finished save that left anything but the new record
 };
 
-Faults cut_every_step(const std::string &save, const std::string &path, const std::vector<unsigned> &seeds = ALL_LOSSES)
+// What the files of a record hold, missing ones marked.
+std::string record_bytes(const TestBoard &board, const std::vector<std::string> &paths)
+{
+    std::string all;
+    for (const std::string &p : paths)
+        all += board.exists(p) ? p + "=" + board.read(p) + "\n" : p + " missing\n";
+    return all;
+}
+
+// Cuts the save after every step. A record may span several files (`paths`);
+// with `recovers` the save's recovery runs after each cut, as its program
+// does when it starts, and the record is looked at after it.
+Faults cut_every_step(const std::string &save, const std::vector<std::string> &paths,
+                      const std::vector<unsigned> &seeds = ALL_LOSSES, bool recovers = false)
 {
     TestBoard board;
     Faults faults;
     EXPECT_EQ(run_save(board, save, "new"), FINISHED) << save;
-    const std::string new_bytes = board.read(path);
-    board.remove(path);
+    const std::string new_bytes = record_bytes(board, paths);
+    for (const std::string &p : paths)
+        board.remove(p);
     EXPECT_EQ(run_save(board, save, "old"), FINISHED) << save;
-    const std::string old_bytes = board.read(path);
+    const std::string old_bytes = record_bytes(board, paths);
+    std::vector<std::string> old_files;
+    for (const std::string &p : paths)
+        old_files.push_back(board.read(p));
     EXPECT_NE(old_bytes, new_bytes);
     for (int n = 0; n < 64; ++n) {
         bool finished = true;
         for (unsigned seed : seeds) {
-            board.write(path, old_bytes);
+            for (size_t i = 0; i < paths.size(); ++i)
+                board.write(paths[i], old_files[i]);
             Outcome outcome = run_save(board, save, "new", n);
             if (outcome == BROKEN) {
                 ADD_FAILURE() << save << ": the helper failed at cut " << n;
                 return faults;
             }
             board_power_loss(board.root(), seed);
-            std::string bytes = board.read(path);
+            if (recovers && run_save(board, save, "recover") != FINISHED) {
+                ADD_FAILURE() << save << ": the recovery failed after cut " << n;
+                return faults;
+            }
+            std::string bytes = record_bytes(board, paths);
             std::string where = "cut " + std::to_string(n) + " seed " + std::to_string(seed);
             if (bytes != old_bytes && bytes != new_bytes)
                 faults.torn.push_back(where);
@@ -93,6 +115,11 @@ Faults cut_every_step(const std::string &save, const std::string &path, const st
     }
     ADD_FAILURE() << save << ": the save never finished";
     return faults;
+}
+
+Faults cut_every_step(const std::string &save, const std::string &path, const std::vector<unsigned> &seeds = ALL_LOSSES)
+{
+    return cut_every_step(save, std::vector<std::string>{path}, seeds);
 }
 
 }  // namespace
@@ -235,3 +262,24 @@ TEST(PowerCut, ARecordingCutAtAnyStepIsAWavOfAllThatItsLastCheckpointMadeDurable
     EXPECT_EQ(faults.torn, std::vector<std::string>{});
     EXPECT_EQ(faults.lost, std::vector<std::string>{});
 }
+
+#ifdef VX31_HOME
+// The launcher's settings and their checksum are two files: after a cut and
+// the home's recovery at its next start they are the old pair or the new one.
+const std::vector<std::string> LAUNCHER_PAIR = {"/usr/etc/dmenu/dmenu.ini", "/usr/etc/dmenu/crc_tmp.ini"};
+
+TEST(PowerCut, TheHomesSaveOfTheLauncherPairLeavesTheOldOrTheNewPairAfterEveryStep)
+{
+    Faults faults = cut_every_step("launcher-settings", LAUNCHER_PAIR, ALL_LOSSES, true);
+    EXPECT_EQ(faults.torn, std::vector<std::string>{});
+    EXPECT_EQ(faults.lost, std::vector<std::string>{});
+}
+
+TEST(PowerCut, ALauncherPairSaveMissingASyncIsCaught)
+{
+    Faults no_file_sync = cut_every_step("launcher-settings-no-file-sync", LAUNCHER_PAIR, WORST_LOSS, true);
+    EXPECT_FALSE(no_file_sync.torn.empty());
+    Faults no_folder_sync = cut_every_step("launcher-settings-no-folder-sync", LAUNCHER_PAIR, WORST_LOSS, true);
+    EXPECT_FALSE(no_folder_sync.torn.empty() && no_folder_sync.lost.empty());
+}
+#endif
