@@ -69,8 +69,11 @@ for preset in "${presets[@]}"; do
       ctest --preset "$preset" -j "$jobs" -LE e2e 2>&1 | tee "build/ctest-$preset.log"
       count_ctest "build/ctest-$preset.log"
       # The end-to-end runs mostly wait (for a window, the engine, the
-      # music): twice as many of them side by side as there are cores.
-      ctest --preset "$preset" -j $((2 * jobs)) -L e2e 2>&1 | tee "build/ctest-$preset-e2e.log"
+      # music): twice as many of them side by side as there are cores, but
+      # for the sanitizer build, whose programs keep a core busy.
+      e2e_jobs=$((2 * jobs))
+      [ "$preset" != asan ] || e2e_jobs=$jobs
+      ctest --preset "$preset" -j "$e2e_jobs" -L e2e 2>&1 | tee "build/ctest-$preset-e2e.log"
       count_ctest "build/ctest-$preset-e2e.log" ;;
   esac
   echo "== $preset: $((SECONDS - start)) s"

@@ -206,7 +206,9 @@ headphones() {
   e2e_key Down Down Control_L
   sleep 0.3
   e2e_key Down Control_L
-  e2e_poll 20 grep -q '^PROBE 1080' "$E2E_BOARD/board/tuner.log" || e2e_fail "the search did not end"
+  # A loaded machine (a sanitizer build among many runs) stretches the
+  # 211 paced probes.
+  e2e_poll 60 grep -q '^PROBE 1080' "$E2E_BOARD/board/tuner.log" || e2e_fail "the search did not end"
   sleep 1.6
   no_radio_sound || e2e_fail "a search made sound: $(radio_sounds)"
   e2e_key Up Up Control_L

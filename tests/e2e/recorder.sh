@@ -29,6 +29,9 @@ sleep 0.3
 e2e_shot "$E2E_OUT/idle.png"
 [ -d "$RECORD" ] || e2e_fail "no record folder"
 e2e_key Control_L
+# The times count from the file's creation: a loaded machine may take the
+# key late.
+e2e_wait_file /mnt/memory/record/record00000000.wav 10
 sleep 2.4
 e2e_shot "$E2E_OUT/recording.png"
 e2e_expect_changed "elapsed time" "$E2E_OUT/idle.png" "$E2E_OUT/recording.png" $ELAPSED
@@ -90,6 +93,7 @@ e2e_start recorder
 e2e_wait_window
 sleep 0.3
 e2e_key Control_L
+e2e_wait_file /mnt/memory/record/record00000001.wav 10
 sleep 2.6
 kill -9 "$E2E_PID"
 status=0
@@ -103,6 +107,7 @@ e2e_start recorder
 e2e_wait_window
 sleep 0.3
 e2e_key Control_L
+e2e_wait_file /mnt/memory/record/record00000002.wav 10
 sleep 1.2
 kill -TERM "$E2E_PID"
 e2e_expect_clean_exit "recorder after SIGTERM"
