@@ -293,10 +293,7 @@ int main(int argc, char **argv)
 
     std::string board = BENCH_DIR + "/board";
     setenv("VX31_BOARD", board.c_str(), 1);
-    std::string cmd = "'" BENCH_SOURCE_DIR "/board/make-board' '" + board + "' --build '" + build + "' > '" +
-                      BENCH_DIR + "/make-board.log' 2>&1";
-    if (system(cmd.c_str()) != 0)
-        die("make-board failed, see " + BENCH_DIR + "/make-board.log");
+    make_board(board, BENCH_DIR, build);
 
     if (video_driver == "x11")
         start_xvfb();

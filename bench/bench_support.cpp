@@ -18,9 +18,14 @@ void die(const std::string &what)
 
 void make_board(const std::string &board, const std::string &bench_dir)
 {
+    make_board(board, bench_dir, BENCH_BUILD_DIR);
+}
+
+void make_board(const std::string &board, const std::string &bench_dir, const std::string &build)
+{
     std::string log = bench_dir + "/make-board.log";
-    std::string cmd = "'" BENCH_SOURCE_DIR "/board/make-board' '" + board + "' --build '" BENCH_BUILD_DIR "' > '" +
-                      log + "' 2>&1";
+    std::string cmd =
+        "'" BENCH_SOURCE_DIR "/board/make-board' '" + board + "' --build '" + build + "' > '" + log + "' 2>&1";
     if (system(cmd.c_str()) != 0)
         die("make-board failed, see " + log);
 }

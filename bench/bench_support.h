@@ -10,8 +10,10 @@
 [[noreturn]] void die(const std::string &what);
 
 // Lays out a board at `board` from the whole build with board/make-board, its
-// output in "<bench_dir>/make-board.log".
+// output in "<bench_dir>/make-board.log"; `build` names another build whose
+// programs the board holds.
 void make_board(const std::string &board, const std::string &bench_dir);
+void make_board(const std::string &board, const std::string &bench_dir, const std::string &build);
 
 // The LCD flush switch of the board: a program writes 1 once its first frame
 // is on the screen.

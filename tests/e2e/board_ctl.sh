@@ -203,9 +203,7 @@ headphones() {
   e2e_start fm_radio
   e2e_wait_window
   sleep 0.3
-  e2e_key Down Down Control_L
-  sleep 0.3
-  e2e_key Down Control_L
+  e2e_radio_start_search
   # A loaded machine (a sanitizer build among many runs) stretches the
   # 211 paced probes.
   e2e_poll 60 grep -q '^PROBE 1080' "$E2E_BOARD/board/tuner.log" || e2e_fail "the search did not end"

@@ -109,6 +109,13 @@ e2e_key() {  # KEY...
   done
 }
 
+# From fm_radio's main menu: "Updated station list", then "Auto Search".
+e2e_radio_start_search() {
+  e2e_key Down Down Control_L
+  sleep 0.3
+  e2e_key Down Control_L
+}
+
 e2e_shot() {  # FILE
   xwd -root -silent | convert xwd:- "$1" || e2e_fail "screenshot $1 failed"
 }

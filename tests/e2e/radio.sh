@@ -64,12 +64,10 @@ print(" ".join(map(str, struct.unpack("<7i", bytes.fromhex(sys.argv[1])))))
 PY
 }
 
-# From the main menu: "Updated station list", then "Auto Search"; waits for
-# the last probe of the band and the pause after it.
+# The automatic search from the main menu; waits for the last probe of the
+# band and the pause after it.
 auto_search() {  # LAST_PROBE
-  e2e_key Down Down Control_L
-  sleep 0.3
-  e2e_key Down Control_L
+  e2e_radio_start_search
   sleep 1.5
   e2e_shot "$E2E_OUT/searching.png"
   e2e_poll 20 probed "$1" || e2e_fail "the search never probed $1"
@@ -170,9 +168,7 @@ quit() {
   e2e_start fm_radio
   e2e_wait_window
   sleep 0.3
-  e2e_key Down Down Control_L
-  sleep 0.3
-  e2e_key Down Control_L
+  e2e_radio_start_search
   e2e_poll 20 probed "PROBE_JAPAN 800" || e2e_fail "the search never reached 80 MHz"
   kill -TERM "$E2E_PID"
   e2e_expect_clean_exit fm_radio
