@@ -37,9 +37,6 @@ void report_mixer_failure()
     }
 }
 
-}  // namespace
-
-namespace {
 
 void reset_for_program()
 {

@@ -1,16 +1,11 @@
 #include "display_power.h"
 
-#include "kernel_file.h"
-
 #include "kernel_controls.h"
+#include "kernel_file.h"
 #include "program.h"
-#include "regular_file.h"
 #include "settings.h"
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 int brightness_dimmed = 0;
 int sys_level = 0;
@@ -26,9 +21,6 @@ const char *const CPU_SPEED = "/sys/devices/system/cpu/cpu0/cpufreq/scaling_sets
 constexpr int CPU_MHZ_MAX = 432;
 constexpr int CPU_MHZ_MIN = 144;
 
-}  // namespace
-
-namespace {
 
 void reset_for_program()
 {
