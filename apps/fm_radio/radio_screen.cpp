@@ -1,6 +1,6 @@
 // The pages of the radio: main menu, headset note, station list and its
 // menu, and the tuning frame with the frequency digits, scale and pointer.
-#include "radio.h"
+#include "radio_screen.h"
 
 #include "list_menu.h"
 #include "radio_pages.h"
@@ -16,6 +16,8 @@ SDL_Surface *speaker = nullptr, *point = nullptr;
 SDL_Surface *figure[10] = {};
 SDL_Surface *sub_background = nullptr, *sub_focus = nullptr;
 
+int adjust_mode = 0;
+int adjust_digit = 0;
 char list_row_text[40][20] = {};
 unsigned char list_slot_of_row[40] = {};
 
