@@ -11,7 +11,9 @@ import math
 import os
 import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from png_file import RGBA, write_png  # noqa: E402
 
 
 class Shape:
@@ -146,26 +148,18 @@ class Canvas:
 
     def save_png(self, path):
         """An 8-bit RGBA PNG; fully transparent pixels are stored as zeros."""
-        rows = bytearray()
+        rows = []
         for y in range(self.height):
-            rows.append(0)
+            row = bytearray()
             for p in self.px[y * self.width:(y + 1) * self.width]:
                 a = int(round(min(max(p[3], 0.0), 1.0) * 255))
                 if a == 0:
-                    rows.extend(b"\0\0\0\0")
+                    row.extend(b"\0\0\0\0")
                 else:
-                    rows.extend(int(round(min(max(c, 0.0), 255.0))) for c in p[:3])
-                    rows.append(a)
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n")
-            f.write(_chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)))
-            f.write(_chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
-            f.write(_chunk(b"IEND", b""))
-
-
-def _chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+                    row.extend(int(round(min(max(c, 0.0), 255.0))) for c in p[:3])
+                    row.append(a)
+            rows.append(row)
+        write_png(path, self.width, self.height, rows, RGBA)
 
 
 def vertical(top, bottom, y0, y1):
