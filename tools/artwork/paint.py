@@ -177,6 +177,22 @@ def horizontal(left, right, x0, x1):
     return colour
 
 
+def framed(width, height, radius, fill, edge, edge_alpha, edge_width=1.0):
+    """A canvas filled by a rounded box of its size (`fill`, a colour or a
+    gradient) with a fine edge half a pixel inside it."""
+    c = Canvas(width, height)
+    c.paint(rounded_box(0, 0, width, height, radius), fill)
+    c.paint(outline(rounded_box(0.5, 0.5, width - 0.5, height - 0.5, radius), edge_width), edge, edge_alpha)
+    return c
+
+
+def fading_rule(c, x0, x1, y, colour):
+    """A rule from x0 to x1 at y that fades in to its middle and out again."""
+    mid = (x0 + x1) // 2
+    c.paint(segment(x0, y, mid, y, 1.4), horizontal(colour + (0.0,), colour + (0.9,), x0, mid))
+    c.paint(segment(mid, y, x1, y, 1.4), horizontal(colour + (0.9,), colour + (0.0,), mid, x1))
+
+
 def mask_colour(mask, width, x0, y0, colour):
     """A colour function that takes its alpha from an 8-bit coverage mask of
     the given width placed with its top-left corner at (x0, y0)."""
