@@ -266,8 +266,7 @@ void start_player_in_process()
         return;
     started = true;
     setenv("PATH", NO_ENGINE_PATH.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    use_dummy_sdl_drivers();
     if (chdir(TUNOVA_DIR.c_str()) != 0)
         die("no player folder on the board");
     // The player's messages go to a log, not between the figures.
