@@ -32,7 +32,9 @@ AREAS = ('apps', 'board', 'common', 'libtesli', 'examples', 'tests', 'bench', 'f
 PUBLIC_HEADERS = 'libtesli/include/tesli/'
 
 # Layers from the bottom. The kernel controls are the platform: their
-# header (with the device's side) and the board's side, chosen at link time.
+# header (with the device's side) and the board's side, chosen at link time,
+# with the record layouts that both sides and the programs share (the
+# kernel's records, the WAV header), headers with nothing below them.
 # Above them the device services, then the library (which may use the
 # services' checksum and regular files), the radio programs' shared
 # modules, the programs' own modules, and at the top what links them: the
@@ -41,7 +43,7 @@ PUBLIC_HEADERS = 'libtesli/include/tesli/'
 LAYER_NAMES = ['platform', 'device services', 'library', 'shared program modules',
                'program modules', 'programs, board tools and tests']
 BOARD_PROGRAMS = ('board/home/', 'board/keys_main', 'board/power_cut_main', 'board/nand_erase_tool')
-PLATFORM = ('common/kernel_controls', 'common/kernel_records')
+PLATFORM = ('common/kernel_controls', 'common/kernel_records', 'common/wav_header')
 # Modules of a program folder that the programs of other folders link too
 # (the build's libraries say so: the radio's fm_common, the player's core
 # that the music settings link): the shared program modules.
