@@ -186,7 +186,7 @@ def nm_symbols(nm, paths):
     return table
 
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s+(["<])([^">]+)[">]', re.M)
 PY_IMPORT = re.compile(r'^\s*(?:from\s+([\w.]+)\s+import|import\s+([\w., ]+))', re.M)
 
 
@@ -222,8 +222,9 @@ def build_graph(args):
     incdirs = [os.path.normpath(os.path.join(args.build, d)) for d in incdirs]
     src_dirs = [d for d in incdirs if os.path.commonpath([d, args.source]) == args.source]
 
-    # Includes, resolved as the compiler does: beside the file, then the
-    # build's include directories.
+    # Includes, resolved as the compiler does: "x.h" beside the file, then
+    # in the build's include directories; <x.h> there alone (what is not in
+    # the tree is the system's).
     for f in tree.files:
         text = open(os.path.join(args.source, f), errors='replace').read()
         a = tree.module_of(f)
@@ -236,8 +237,9 @@ def build_graph(args):
                     if rel in tree.file_set:
                         graph.add(a, tree.module_of(rel), f'{f} imports {rel}')
             continue
-        for inc in INCLUDE.findall(text):
-            for base in [os.path.join(args.source, os.path.dirname(f))] + src_dirs:
+        for quote, inc in INCLUDE.findall(text):
+            here = [os.path.join(args.source, os.path.dirname(f))] if quote == '"' else []
+            for base in here + src_dirs:
                 cand = os.path.relpath(os.path.normpath(os.path.join(base, inc)), args.source)
                 if cand in tree.file_set:
                     graph.add(a, tree.module_of(cand), f'{f} includes {cand}')
