@@ -15,7 +15,6 @@ constexpr int AP_EQ_MAX = 7;
 
 extern SuiteTimerId t_id;  // the current track's position timer, or 0
 extern SDL_sem *ap_sem;   // serialises engine commands; null between tracks
-extern int key_long_press;
 
 // 1 when the current track was started, else 0 (nothing changed).
 int ap_thread_open();

@@ -190,8 +190,7 @@ void ap_ui_deinit()
 int set_modules_init()
 {
     int result = ap_init_attr();
-    if (check_crc_file(AP_ATTR_FILE) == 0)
-        ReadApAttr(AP_ATTR_FILE);
+    ap_read_sealed_attr(AP_ATTR_FILE);
     sys_init();
     volume_init();
     battery_init();
