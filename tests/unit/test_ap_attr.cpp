@@ -54,12 +54,12 @@ protected:
         program_select(PROGRAM_NONE);
     }
 
-    // What both programs do at start.
+    // What both programs do at start: the check and the read, in one read
+    // of the file.
     void start_up()
     {
         ASSERT_EQ(ap_init_attr(), 0);
-        if (check_crc_file(AP_ATTR_FILE) == 0)
-            ReadApAttr(AP_ATTR_FILE);
+        ap_read_sealed_attr(AP_ATTR_FILE);
     }
 
     TestBoard board;
@@ -162,14 +162,28 @@ TEST_F(Attributes, ShortFileWithAGoodChecksumFailsTheReadKeepingTheRest)
 {
     // 12 bytes of content and their checksum: 16 bytes arrive.
     const std::string content = le32(9) + le32(1) + le32(6);
-    board.write(AP_ATTR_FILE, sealed(content));
-    ASSERT_EQ(ap_init_attr(), 0);
-    ASSERT_EQ(check_crc_file(AP_ATTR_FILE), 0);
-    EXPECT_EQ(ReadApAttr(AP_ATTR_FILE), -1);
-    EXPECT_EQ(ap_attr->vol, 9);
-    EXPECT_EQ(ap_attr->effect, 1);
-    EXPECT_EQ(ap_attr->eq, 6);
-    EXPECT_EQ(ap_attr->reserved, 0);  // never reached
+    const struct {
+        const char *how;
+        int (*read)();
+    } ways[] = {
+        {"checked, then read", [] { return check_crc_file(AP_ATTR_FILE) == 0 ? ReadApAttr(AP_ATTR_FILE) : -2; }},
+        {"in one read", [] { return ap_read_sealed_attr(AP_ATTR_FILE); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        board.write(AP_ATTR_FILE, sealed(content));
+        ASSERT_EQ(ap_init_attr(), 0);
+        std::string said;
+        int result = 0;
+        said = captured_stdout([&] { result = way.read(); });
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(said, "CRC OK!\n");
+        EXPECT_EQ(ap_attr->vol, 9);
+        EXPECT_EQ(ap_attr->effect, 1);
+        EXPECT_EQ(ap_attr->eq, 6);
+        EXPECT_EQ(ap_attr->reserved, 0);  // never reached
+        EXPECT_TRUE(board.exists(AP_ATTR_FILE));
+    }
 }
 
 TEST_F(Attributes, FailuresAreReportedAndTheRecordStaysInUse)
