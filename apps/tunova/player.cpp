@@ -287,7 +287,7 @@ void onStop()
 {
     stop_poll_timer();
     puts("after remove timer!");
-    mpClose();  // clears the length
+    mpClose();  // clears what the engine answered
     isPause = 0;
     isPlaying = 0;
     set_show_time_pos(0);
