@@ -448,6 +448,18 @@ TEST_F(Player, HeldSeekKeysMoveTheShownPositionAndTellTheEngineOnRelease)
     }
 }
 
+// The key loop clears a track change asked for before it runs; the end of a
+// track is not such a request and is acted on whenever it came.
+TEST_F(Player, ATrackThatEndsBeforeTheKeyLoopRunsIsFollowedByTheNext)
+{
+    board.write(AP_ATTR_FILE, attr_file(15, 0, 0, PLAYMODE_LOOP));
+    engine("ends", "");
+    start();
+    ASSERT_TRUE(wait_for([] { return mp_track_ended == 1; }));
+    run_loop();
+    EXPECT_EQ(tracks_started(), Tracks({"a.wav", "b.wav"}));
+}
+
 TEST_F(Player, TabPausesAndResumesButDoesNothingOnceTheListHasEnded)
 {
     engine("pos", "12");
