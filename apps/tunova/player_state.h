@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-// Written by the main thread alone; atomic words, since the timer and the
-// reader read them.
+// Written by the main thread alone; atomic words, as the timer and the
+// reader read isPlaying.
 extern std::atomic<int> isPlaying;    // 1 while the engine plays
 extern std::atomic<int> isPause;      // 1 while the engine is paused
 extern std::atomic<int> isStop;       // 1 once the playlist has run out
