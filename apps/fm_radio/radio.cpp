@@ -145,7 +145,7 @@ void leave_without_tuner()
     }
     sdlDeinit();
     audiosd_close();
-    write_mixer_volume(mixer_level_for_step(fm_system_volume_step()));
+    write_mixer_volume(mixer_level_for_step(sys_volume_step()));
     set_cpu_freq(144);
     battery_deinit();
 }
@@ -351,6 +351,7 @@ void fm_listen_loop()
 int fm_radio_start()
 {
     program_select(PROGRAM_FM_RADIO);
+    fm_store_own_tuner();
     reset_state();
     puts("welcome to fm function!");
     radio_set_volume(0);

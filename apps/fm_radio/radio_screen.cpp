@@ -38,7 +38,6 @@ const char *const TEXTS[TEXT_COUNT][5] = {
      "Радио не найдено!"},
 };
 
-const char *const RADIO_BACKGROUND = "/usr/etc/system/radio.bmp";
 const char *const HEADSET_NOTE = "/usr/local/apps/fm/resource/fm/hp_note_bk.png";
 const SDL_Color WHITE = {255, 255, 255, 0};
 

@@ -147,9 +147,7 @@ void reset_state()
 
 void fmVolumeInit()
 {
-    fm_volume = fm_system_volume_step();
-    printf("sys vol is %d\n", fm_volume);
-    sys_set_vol(fm_volume);
+    fm_volume = volume_start(sys_volume_step(), true);
 }
 
 void fm_settings_draw_main(int focus)

@@ -19,6 +19,10 @@ namespace {
 // this lock.
 std::mutex attr_lock;
 
+// A save stores the volume the player plays at rather than the record's.
+bool saves_current_volume = false;
+const ProgramReset reset{[] { saves_current_volume = false; }};
+
 constexpr int ATTR_SIZE = 20;
 constexpr ApAttr DEFAULTS = {15, 0, 0, 1, 0};
 
@@ -44,6 +48,8 @@ void load_le(ApAttr *attr, const unsigned char *in, int count)
 }
 
 }  // namespace
+
+void ap_attr_save_current_volume() { saves_current_volume = true; }
 
 int ap_init_attr()
 {
@@ -89,7 +95,7 @@ ApAttr ap_attr_to_write()
         if (ap_attr)
             record = *ap_attr;
     }
-    if (program_policy().saves_current_volume)
+    if (saves_current_volume)
         record.vol = ap_get_cur_vol();
     return record;
 }

@@ -11,6 +11,7 @@
 #include "sound_screen.h"
 
 #include <SDL_ttf.h>
+#include <tesli/converts.h>
 #include <cstdio>
 #include <initializer_list>
 
@@ -155,11 +156,7 @@ int set_video_init()
 
 void volume_init()
 {
-    key_click_vol = get_sys_volume() / 3;
-    if (key_click_vol > 30)
-        key_click_vol = 30;
-    printf("sys vol is %d\n", key_click_vol);
-    sys_set_vol(key_click_vol);
+    key_click_vol = volume_start(sys_volume_step(), true);
 }
 
 int get_ap_vol() { return key_click_vol; }
@@ -303,6 +300,8 @@ void set_deinit_all()
 int tunova_set_main(int, char **)
 {
     program_select(PROGRAM_TUNOVA_SET);
+    // Its code tables, were it to load them, lie beside it.
+    convert_set_table_dir("./table/");
     reset_state();
     puts("welcome to tunova!");
     set_cpu_freq(432);
