@@ -19,7 +19,7 @@
 int adjust_mode = 0;
 int adjust_digit = 0;
 IdleRule fm_idle;
-Uint32 check_bat_time = 0;
+BatteryTick check_bat_time;
 bool fm_quitting = false;
 
 namespace {
@@ -37,7 +37,7 @@ void reset_state()
     menu_focus = adjust_mode = adjust_digit = 0;
     menu_cur = menu_top = menu_count = 0;
     fm_idle = IdleRule();
-    check_bat_time = 0;
+    check_bat_time = BatteryTick();
     radio_active = 0;
     search_done = 0;
     fm_quitting = false;
@@ -163,7 +163,7 @@ int RadioLoop::next_key()
         return KEY_QUIT;
     // The wait ends with a key, at the next battery tick, when the screen is
     // due to dim, or when the headphones are to be looked at again.
-    Uint32 deadline = fm_idle.wait_deadline(check_bat_time + 1);
+    Uint32 deadline = fm_idle.wait_deadline(check_bat_time.wait_deadline());
     if (watch_headphones_ && tick_reached(deadline, SDL_GetTicks() + HEADPHONE_WATCH_MS))
         deadline = SDL_GetTicks() + HEADPHONE_WATCH_MS;
     SDL_Event event;
@@ -177,7 +177,7 @@ int RadioLoop::next_key()
             Uint32 now = SDL_GetTicks();
             if (!listening_) {
                 set_cpu_freq(144);
-                check_bat_time = now + BATTERY_TICK_MS;
+                check_bat_time.restart();
             }
             // A key on a dark screen only lights it; this pass ends here.
             if (fm_idle.on_key_down(now))
@@ -193,7 +193,7 @@ void RadioLoop::periodic()
 {
     Uint32 now = SDL_GetTicks();
     fm_idle.on_pass(now);
-    if (fm_battery_tick(now, check_bat_time, redraw_) && !listening_)
+    if (fm_battery_tick(check_bat_time, redraw_) && !listening_)
         set_cpu_freq(144);
     if (!watch_headphones_)
         return;
@@ -210,21 +210,12 @@ void RadioLoop::periodic()
 void fm_main_loop()
 {
     RadioLoop loop([] { fm_draw_main_menu(menu_focus); }, false, true);
-    for (;;) {
-        int key = loop.next_key();
-        switch (key) {
-        case SDLK_DOWN:
-            menu_focus = (menu_focus + 1) % MAIN_ROWS;
-            fm_draw_main_menu(menu_focus);
-            break;
-        case SDLK_UP:
-            menu_focus = (menu_focus + MAIN_ROWS - 1) % MAIN_ROWS;
-            fm_draw_main_menu(menu_focus);
-            break;
-        case SDLK_LCTRL:
-            if (menu_focus == 0) {
+    fm_main_page_loop(
+        MAIN_ROWS, false, [&] { return loop.next_key(); },
+        [](int row) {
+            if (row == 0) {
                 listen_item();
-            } else if (menu_focus == 1) {
+            } else if (row == 1) {
                 SetCurIndex(0);
                 SetTopIndex(0);
                 fm_draw_station_list();
@@ -232,17 +223,9 @@ void fm_main_loop()
             } else {
                 update_list_item();
             }
-            if (fm_quitting)
-                return;
-            fm_draw_main_menu(menu_focus);
-            break;
-        case SDLK_LALT:
-        case KEY_QUIT:
-            return;
-        default:
-            break;
-        }
-    }
+            return !fm_quitting;
+        },
+        fm_draw_main_menu);
 }
 
 void fm_station_list_loop()
@@ -389,9 +372,8 @@ int fm_radio_start()
     start_flush_screen();
     set_cpu_freq(144);
 
-    Uint32 now = SDL_GetTicks();
-    fm_idle.start(now);
-    check_bat_time = now + BATTERY_TICK_MS;
+    fm_idle.start(SDL_GetTicks());
+    check_bat_time.restart();
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
     return 0;
 }

@@ -4,6 +4,7 @@
 // the page it came from.
 #pragma once
 
+#include "battery_tick.h"
 #include "display_power.h"
 
 #include <SDL.h>
@@ -17,7 +18,7 @@ extern int adjust_digit;  // 0 tenths of a MHz, 1 tens of MHz, 2 units of MHz
 // The idle rule and the tick of the next battery re-read, shared by every
 // loop.
 extern IdleRule fm_idle;
-extern Uint32 check_bat_time;
+extern BatteryTick check_bat_time;
 extern char list_row_text[40][20];
 // True once a quit event has come (a shutdown's SIGTERM, the window closed):
 // every page closes at once and the program ends with its normal save.
@@ -84,9 +85,6 @@ void fm_list_row_text(char out[20], const char label[4], int khz);
 int fm_freq_step(int khz, int digit, bool up);
 
 // ---- Loops (radio.cpp) ----
-
-constexpr int KEY_NONE = 0;
-constexpr int KEY_QUIT = -1;
 
 // The key loop rules every page of the radio shares: the wake-up check on
 // every key-down, dimming, the 3-second battery re-read with its redraw,
