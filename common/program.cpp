@@ -10,23 +10,27 @@ namespace {
 // the radio start with the amplifier taken to be on, and the settings
 // programs announce it and skip repeated mixer levels; the radio traces a
 // failed mixer request.
+
+// The two settings programs behave alike.
+constexpr ProgramPolicy settings_program(ProgramId id)
+{
+    return {.id = id,
+            .announces_colour = true,
+            .amp_on_at_start = 1,
+            .announces_amplifier = true,
+            .skips_repeated_level = true};
+}
+
+// Every record names its program (checked below).
 constexpr ProgramPolicy POLICIES[] = {
     {.id = PROGRAM_NONE},
     {.id = PROGRAM_TUNOVA, .tv_state_at_brightness_init = false},
-    {.id = PROGRAM_TUNOVA_SET,
-     .announces_colour = true,
-     .amp_on_at_start = 1,
-     .announces_amplifier = true,
-     .skips_repeated_level = true},
+    settings_program(PROGRAM_TUNOVA_SET),
     {.id = PROGRAM_FM_RADIO,
      .announces_colour = true,
      .amp_on_at_start = 1,
      .mixer_failure = MIXER_FAILURE_TRACE},
-    {.id = PROGRAM_FM_SETTINGS,
-     .announces_colour = true,
-     .amp_on_at_start = 1,
-     .announces_amplifier = true,
-     .skips_repeated_level = true},
+    settings_program(PROGRAM_FM_SETTINGS),
     {.id = PROGRAM_VIDSET,
      .checks_settings = false,
      .announces_colour = true,
