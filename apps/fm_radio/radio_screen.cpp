@@ -1,9 +1,10 @@
 // The pages of the radio: main menu, headset note, station list and its
 // menu, and the tuning frame with the frequency digits, scale and pointer.
-#include "radio.h"
+#include "radio_screen.h"
 
 #include "list_menu.h"
 #include "radio_pages.h"
+#include "radio_state.h"
 #include "sound_screen.h"
 #include "station_store.h"
 

@@ -34,6 +34,7 @@ const char *const AREA_TEXT[4][5] = {
 };
 
 constexpr int LEVEL_COUNT = 3, AREA_COUNT = 4;
+constexpr int MAIN_ROWS = 2;  // the threshold and the area
 constexpr int VALUE_X = 410;
 
 int key_vol = 0;
@@ -183,7 +184,7 @@ void fm_settings_area_page()
 void fm_settings_main_loop()
 {
     fm_main_page_loop(
-        2, true, [] { return next_key([] { fm_settings_draw_main(menu_focus); }); },
+        MAIN_ROWS, true, [] { return next_key([] { fm_settings_draw_main(menu_focus); }); },
         [](int row) {
             if (row == 0)
                 fm_settings_threshold_page();
