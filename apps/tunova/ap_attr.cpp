@@ -13,6 +13,10 @@ ApAttr *ap_attr = nullptr;
 
 namespace {
 
+// A save stores the volume the player plays at rather than the record's.
+bool saves_current_volume = false;
+const ProgramReset reset{[] { saves_current_volume = false; }};
+
 constexpr int ATTR_SIZE = 20;
 constexpr ApAttr DEFAULTS = {15, 0, 0, 1, 0};
 
@@ -46,6 +50,8 @@ int take_record(const unsigned char *in, int count)
 }
 
 }  // namespace
+
+void ap_attr_save_current_volume() { saves_current_volume = true; }
 
 int ap_init_attr()
 {
@@ -94,7 +100,7 @@ int ap_read_sealed_attr(const char *path)
 ApAttr ap_attr_to_write()
 {
     ApAttr record = ap_attr ? *ap_attr : DEFAULTS;
-    if (program_policy().saves_current_volume)
+    if (saves_current_volume)
         record.vol = ap_get_cur_vol();
     return record;
 }

@@ -373,13 +373,7 @@ void volume_init()
 {
     // The stored step is not checked when the file is read: limited here,
     // so that the keys' steps cannot overflow.
-    int vol = ap_attr ? ap_attr->vol : ap_get_cur_vol();
-    if (vol > AP_VOL_MAX)
-        vol = AP_VOL_MAX;
-    if (vol < 0)
-        vol = 0;
-    ap_set_cur_vol(vol);
-    sys_set_vol(vol);
+    ap_set_cur_vol(volume_start(ap_attr ? ap_attr->vol : ap_get_cur_vol(), false));
 }
 
 int ap_video_init()
@@ -494,6 +488,7 @@ void ap_deinit_all()
 int ap_start(int argc, char **argv)
 {
     program_select(PROGRAM_TUNOVA);
+    ap_attr_save_current_volume();
     player_state_reset();
     puts("welcome to tunova!");
     if (argc < 2 || !argv[1]) {

@@ -54,6 +54,15 @@ protected:
         program_select(PROGRAM_NONE);
     }
 
+    // Names the program as it does at start: the player saves the volume it
+    // plays at.
+    static void select(ProgramId program)
+    {
+        program_select(program);
+        if (program == PROGRAM_TUNOVA)
+            ap_attr_save_current_volume();
+    }
+
     // What both programs do at start: the check and the read, in one read
     // of the file.
     void start_up()
@@ -67,7 +76,7 @@ protected:
 
 TEST_F(Attributes, FreshDeviceUsesTheDefaultsAndOneVolumeStepWritesTheSealedFile)
 {
-    program_select(PROGRAM_TUNOVA);
+    select(PROGRAM_TUNOVA);
     start_up();
     expect_record(15, 0, 0, 1, 0);
     EXPECT_EQ(get_ap_playmode(), 1);
@@ -91,7 +100,7 @@ TEST_F(Attributes, EachProgramWritesItsOwnVolume)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.program);
         board.write(AP_ATTR_FILE, sealed(record(22, 2, 4, 2, 7)));
-        program_select(c.program);
+        select(c.program);
         start_up();
         ap_set_cur_vol(16);
         set_ap_playmode(3);
@@ -131,7 +140,7 @@ TEST_F(Attributes, DamagedFileIsDeletedAndTheDefaultsUsed)
 
 TEST_F(Attributes, SpecialFilesGiveTheDefaultsAndASaveReplacesThem)
 {
-    program_select(PROGRAM_TUNOVA);
+    select(PROGRAM_TUNOVA);
     for (Special kind : EVERY_SPECIAL) {
         SCOPED_TRACE(special_name(kind));
         ReadDeadline deadline;
