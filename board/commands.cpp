@@ -30,10 +30,6 @@ std::string shell_quote(const std::string &s)
     return q + "'";
 }
 
-}  // namespace
-
-namespace {
-
 // A shell command with every absolute path of it taken under the board root:
 // a word starting with "/", also inside quotes ('/x', "/x"), and after the
 // operators that start a word (; | & < > ( ) =), with its ".." folded so that
@@ -97,6 +93,16 @@ bool map_command(const char *command, const std::string &root, std::string &out)
     return quote == PLAIN;
 }
 
+// An argument as the log shows it: quoted only when a shell would split it.
+std::string logged_word(const char *word)
+{
+    std::string w = word;
+    bool plain = !w.empty();
+    for (char c : w)
+        plain = plain && (isalnum(static_cast<unsigned char>(c)) || strchr("/._-=+,:@%", c));
+    return plain ? w : shell_quote(w);
+}
+
 }  // namespace
 
 // Runs the command with its absolute paths on the board, so that
@@ -116,20 +122,6 @@ int kc_system(const char *command)
     }
     return system(out.c_str());
 }
-
-namespace {
-
-// An argument as the log shows it: quoted only when a shell would split it.
-std::string logged_word(const char *word)
-{
-    std::string w = word;
-    bool plain = !w.empty();
-    for (char c : w)
-        plain = plain && (isalnum(static_cast<unsigned char>(c)) || strchr("/._-=+,:@%", c));
-    return plain ? w : shell_quote(w);
-}
-
-}  // namespace
 
 // The board's engine configuration, <root>/board/mplayer, is handed to the
 // child as MPLAYER_HOME when it exists. Standard input is a pipe at its end,

@@ -33,16 +33,6 @@ std::shared_ptr<BoardFile> open_device(int fd)
 
 bool is_absolute(const char *path) { return path && path[0] == '/'; }
 
-}  // namespace
-
-size_t board_open_device_count()
-{
-    std::lock_guard<std::mutex> hold(open_devices_lock);
-    return open_devices.size();
-}
-
-namespace {
-
 int file_descriptor(int fd) { return fd; }
 int file_descriptor(FILE *f) { return f ? fileno(f) : -1; }
 
@@ -61,7 +51,19 @@ template <class Open> auto open_in_cache(const std::string &host, bool writes, b
     return file;
 }
 
+// The row of an open device, or null for a plain file.
+const BoardDevice *device_of(const std::shared_ptr<BoardFile> &file)
+{
+    return file ? file->device : nullptr;
+}
+
 }  // namespace
+
+size_t board_open_device_count()
+{
+    std::lock_guard<std::mutex> hold(open_devices_lock);
+    return open_devices.size();
+}
 
 FILE *kc_fopen(const char *path, const char *mode)
 {
@@ -145,14 +147,6 @@ int kc_stat(const char *path, struct stat *st) { return stat(kc_path(path).c_str
 int kc_lstat(const char *path, struct stat *st) { return lstat(kc_path(path).c_str(), st); }
 int kc_mkdir(const char *path, mode_t mode) { return mkdir(kc_path(path).c_str(), mode); }
 DIR *kc_opendir(const char *path) { return opendir(kc_path(path).c_str()); }
-
-namespace {
-// The row of an open device, or null for a plain file.
-const BoardDevice *device_of(const std::shared_ptr<BoardFile> &file)
-{
-    return file ? file->device : nullptr;
-}
-}  // namespace
 
 ssize_t kc_read(int fd, void *buf, size_t len)
 {
