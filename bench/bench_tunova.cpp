@@ -24,6 +24,7 @@
 #include "lyrics.h"
 #include "player.h"
 #include "player_screen.h"
+#include "player_state.h"
 #include "sound_screen.h"
 
 #include <benchmark/benchmark.h>
@@ -287,7 +288,7 @@ void start_player_in_process()
     if (lrc_flag != 0)
         die("the sample track's lyrics were not loaded");
     time_length = 40;
-    show_time_pos = 10;
+    set_show_time_pos(10);
     last_show_time_pos = 10;
 }
 

@@ -2,7 +2,7 @@
 // <root>/board/radio.log; the player's own output goes to board/radio.out.
 #include "radio_sound.h"
 
-#include "board.h"
+#include "board_base.h"
 #include "wav_header.h"
 
 #include <cerrno>

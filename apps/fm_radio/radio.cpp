@@ -26,7 +26,7 @@ void reset_state()
     menu_focus = adjust_mode = adjust_digit = 0;
     menu_cur = menu_top = menu_count = 0;
     fm_idle = IdleRule();
-    check_bat_time = 0;
+    check_bat_time = BatteryTick();
     radio_active = 0;
     search_done = 0;
     fm_quitting = false;
@@ -128,7 +128,7 @@ void leave_without_tuner()
     }
     sdlDeinit();
     audiosd_close();
-    write_mixer_volume(mixer_level_for_step(fm_system_volume_step()));
+    write_mixer_volume(mixer_level_for_step(sys_volume_step()));
     set_cpu_freq(144);
     battery_deinit();
 }
@@ -138,21 +138,12 @@ void leave_without_tuner()
 void fm_main_loop()
 {
     RadioLoop loop([] { fm_draw_main_menu(menu_focus); }, false, true);
-    for (;;) {
-        int key = loop.next_key();
-        switch (key) {
-        case SDLK_DOWN:
-            menu_focus = (menu_focus + 1) % MAIN_ROWS;
-            fm_draw_main_menu(menu_focus);
-            break;
-        case SDLK_UP:
-            menu_focus = (menu_focus + MAIN_ROWS - 1) % MAIN_ROWS;
-            fm_draw_main_menu(menu_focus);
-            break;
-        case SDLK_LCTRL:
-            if (menu_focus == 0) {
+    fm_main_page_loop(
+        MAIN_ROWS, false, [&] { return loop.next_key(); },
+        [](int row) {
+            if (row == 0) {
                 listen_item();
-            } else if (menu_focus == 1) {
+            } else if (row == 1) {
                 SetCurIndex(0);
                 SetTopIndex(0);
                 fm_draw_station_list();
@@ -160,17 +151,9 @@ void fm_main_loop()
             } else {
                 update_list_item();
             }
-            if (fm_quitting)
-                return;
-            fm_draw_main_menu(menu_focus);
-            break;
-        case SDLK_LALT:
-        case KEY_QUIT:
-            return;
-        default:
-            break;
-        }
-    }
+            return !fm_quitting;
+        },
+        fm_draw_main_menu);
 }
 
 void fm_station_list_loop()
@@ -279,6 +262,7 @@ void fm_listen_loop()
 int fm_radio_start()
 {
     program_select(PROGRAM_FM_RADIO);
+    fm_store_own_tuner();
     reset_state();
     puts("welcome to fm function!");
     radio_set_volume(0);
@@ -316,9 +300,8 @@ int fm_radio_start()
     start_flush_screen();
     set_cpu_freq(144);
 
-    Uint32 now = SDL_GetTicks();
-    fm_idle.start(now);
-    check_bat_time = now + BATTERY_TICK_MS;
+    fm_idle.start(SDL_GetTicks());
+    check_bat_time.restart();
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
     return 0;
 }

@@ -6,6 +6,9 @@
 
 #include "radio_loop.h"
 #include "radio_screen.h"
+#include "radio_state.h"
+
+// ---- Loops (radio.cpp) ----
 
 void fm_main_loop();
 void fm_station_list_loop();

@@ -1,17 +1,14 @@
-// The key loop rules that every page of the radio shares.
 #include "radio_loop.h"
 
 #include "battery_volume.h"
 #include "clock.h"
+#include "display_power.h"
 #include "event_poll.h"
 #include "radio_pages.h"
 #include "radio_screen.h"
+#include "radio_state.h"
 #include "station_store.h"
 #include "tuner.h"
-
-IdleRule fm_idle;
-Uint32 check_bat_time = 0;
-bool fm_quitting = false;
 
 namespace {
 
@@ -39,7 +36,7 @@ int RadioLoop::next_key()
         return KEY_QUIT;
     // The wait ends with a key, at the next battery tick, when the screen is
     // due to dim, or when the headphones are to be looked at again.
-    Uint32 deadline = fm_idle.wait_deadline(check_bat_time + 1);
+    Uint32 deadline = fm_idle.wait_deadline(check_bat_time.wait_deadline());
     if (watch_headphones_ && tick_reached(deadline, SDL_GetTicks() + HEADPHONE_WATCH_MS))
         deadline = SDL_GetTicks() + HEADPHONE_WATCH_MS;
     SDL_Event event;
@@ -53,7 +50,7 @@ int RadioLoop::next_key()
             Uint32 now = SDL_GetTicks();
             if (!listening_) {
                 set_cpu_freq(144);
-                check_bat_time = now + BATTERY_TICK_MS;
+                check_bat_time.restart();
             }
             // A key on a dark screen only lights it; this pass ends here.
             if (fm_idle.on_key_down(now))
@@ -69,7 +66,7 @@ void RadioLoop::periodic()
 {
     Uint32 now = SDL_GetTicks();
     fm_idle.on_pass(now);
-    if (fm_battery_tick(now, check_bat_time, redraw_) && !listening_)
+    if (fm_battery_tick(check_bat_time, redraw_) && !listening_)
         set_cpu_freq(144);
     if (!watch_headphones_)
         return;

@@ -1,23 +1,9 @@
-// The key loop rules that every page of the radio shares, and the state
-// they keep across the pages.
+// The key loop every page of the radio runs.
 #pragma once
-
-#include "display_power.h"
 
 #include <SDL.h>
 
 #include <functional>
-
-// The idle rule and the tick of the next battery re-read, shared by every
-// loop.
-extern IdleRule fm_idle;
-extern Uint32 check_bat_time;
-// True once a quit event has come (a shutdown's SIGTERM, the window closed):
-// every page closes at once and the program ends with its normal save.
-extern bool fm_quitting;
-
-constexpr int KEY_NONE = 0;
-constexpr int KEY_QUIT = -1;
 
 // The key loop rules every page of the radio shares: the wake-up check on
 // every key-down, dimming, the 3-second battery re-read with its redraw,
@@ -37,5 +23,5 @@ private:
     int hp_last_ = 0;
 };
 
-// The note to connect the headset, shown for a second.
+// The headset note, shown for a second.
 void fm_show_hp_note();

@@ -4,6 +4,7 @@
 
 #include "list_menu.h"
 #include "radio_pages.h"
+#include "radio_state.h"
 #include "sound_screen.h"
 #include "station_store.h"
 
@@ -16,8 +17,6 @@ SDL_Surface *speaker = nullptr, *point = nullptr;
 SDL_Surface *figure[10] = {};
 SDL_Surface *sub_background = nullptr, *sub_focus = nullptr;
 
-int adjust_mode = 0;
-int adjust_digit = 0;
 char list_row_text[40][20] = {};
 unsigned char list_slot_of_row[40] = {};
 
@@ -40,7 +39,6 @@ const char *const TEXTS[TEXT_COUNT][5] = {
      "Радио не найдено!"},
 };
 
-const char *const RADIO_BACKGROUND = "/usr/etc/system/radio.bmp";
 const char *const HEADSET_NOTE = "/usr/local/apps/fm/resource/fm/hp_note_bk.png";
 const SDL_Color WHITE = {255, 255, 255, 0};
 

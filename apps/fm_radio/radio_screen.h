@@ -1,12 +1,11 @@
-// The pages of the radio: main menu, headset note, station list and its
-// menu, and the tuning frame with the frequency digits, scale and pointer;
-// the pictures and texts they draw with, and what the pages show.
+// The radio's pictures, texts and pages: main menu, headset note, station
+// list and its menu, and the tuning frame with the frequency digits, scale
+// and pointer.
 #pragma once
 
 #include <SDL.h>
 
-extern int adjust_mode;   // 1 while the listening page adjusts the frequency
-extern int adjust_digit;  // 0 tenths of a MHz, 1 tens of MHz, 2 units of MHz
+// The station list's rows: their text, and the slot each row shows.
 extern char list_row_text[40][20];
 extern unsigned char list_slot_of_row[40];
 
@@ -31,6 +30,8 @@ enum RadioText {
 };
 // The text in the current language.
 const char *radio_text(RadioText id);
+
+// ---- Pages (radio_screen.cpp) ----
 
 void fm_load_pictures();
 void fm_free_pictures();
