@@ -80,8 +80,7 @@ void prepare(const TestBoard &board, const std::string &stations, const std::str
     board.put_font();
     board.put_artwork();
     std::string settings = "Theme = \"zova_en\"\nFontColor = \"#FFFFFF\"\nSndVol = 60\n";
-    board.write("/usr/etc/dmenu/dmenu.ini", settings);
-    board.write("/usr/etc/dmenu/crc_tmp.ini", fm_sealed(settings).substr(settings.size()));
+    write_launcher_settings(board, settings);
     board.write("/usr/etc/fm/keep", "");
     board.write(STATIONS, stations);
     if (!list.empty())

@@ -4,6 +4,7 @@
 #include "crc.h"
 #include "mmc_write.h"
 #include "sdl_events.h"
+#include "sealed_files.h"
 #include "settings.h"
 #include "special_files.h"
 #include "sound_screen.h"
@@ -51,20 +52,9 @@ void put_picture(const TestBoard &board, const std::string &name, int w, int h, 
     SDL_FreeSurface(s);
 }
 
-uint32_t crc_of(const std::string &text)
-{
-    crc_init();
-    uint32_t crc = calc_crc32(0, reinterpret_cast<const unsigned char *>(text.data()), int(text.size()));
-    crc_deinit();
-    return crc;
-}
-
 void launcher_language(const TestBoard &board, const char *theme)
 {
-    std::string text = std::string("Theme = \"") + theme + "\"\n";
-    uint32_t crc = crc_of(text);
-    board.write("/usr/etc/dmenu/dmenu.ini", text);
-    board.write("/usr/etc/dmenu/crc_tmp.ini", std::string(reinterpret_cast<const char *>(&crc), 4));
+    write_launcher_settings(board, std::string("Theme = \"") + theme + "\"\n");
 }
 
 // Bytes the card holds before the update, around every region's start and

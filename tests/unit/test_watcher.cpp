@@ -5,6 +5,7 @@
 // screen compared band by band with the texts rendered alike.
 #include "clock.h"
 #include "crc.h"
+#include "sealed_files.h"
 #include "settings.h"
 #include "sound_screen.h"
 #include "sdl_events.h"
@@ -48,24 +49,11 @@ struct FakeClock {
 
 void advance(uint32_t ms) { fake_ms += ms; }
 
-std::string le32(uint32_t v)
-{
-    std::string s;
-    for (int i = 0; i < 4; ++i)
-        s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
-
 // A board with the font and the launcher's settings for `theme`.
 void prepare(const TestBoard &board, const char *theme = "zova_en")
 {
     board.put_font();
-    std::string text = std::string("Theme = \"") + theme + "\"\n";
-    crc_init();
-    uint32_t crc = calc_crc32(0, reinterpret_cast<const unsigned char *>(text.data()), int(text.size()));
-    crc_deinit();
-    board.write("/usr/etc/dmenu/dmenu.ini", text);
-    board.write("/usr/etc/dmenu/crc_tmp.ini", le32(crc));
+    write_launcher_settings(board, std::string("Theme = \"") + theme + "\"\n");
     board.write(LCD_FLUSH, "0");
 }
 
