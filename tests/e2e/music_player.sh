@@ -79,8 +79,8 @@ screen() {
 
   # Tab pauses: the time and the knob stand still.
   e2e_key Tab
-  sleep 0.6
-  e2e_shot "$shots/paused-1.png"
+  # Steady over more than a second of the time shown: the pause has landed.
+  e2e_steady_shot "$shots/paused-1.png" 1.2
   sleep 1.5
   e2e_shot "$shots/paused-2.png"
   e2e_expect_same "time while paused" "$shots/paused-1.png" "$shots/paused-2.png" $PROGRESS

@@ -79,7 +79,7 @@ update() {
   # No key is read any more: the screen stays, the program does not leave.
   e2e_key Alt_L Control_L Right
   sleep 0.5
-  e2e_shot "$shots/after-keys.png"
+  e2e_steady_shot "$shots/after-keys.png"
   e2e_expect_same "count screen" "$shots/done.png" "$shots/after-keys.png" 480x272+0+0
   kill -0 "$E2E_PID" 2> /dev/null || e2e_fail "the updater left after the count screen"
 
