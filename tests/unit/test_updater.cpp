@@ -4,6 +4,7 @@
 #include "crc.h"
 #include "mmc_write.h"
 #include "sdl_events.h"
+#include "screen_text.h"
 #include "sealed_files.h"
 #include "settings.h"
 #include "special_files.h"
@@ -316,18 +317,7 @@ testing::AssertionResult shows_text(const Frame &frame, TTF_Font *font, const ch
         SDL_FreeSurface(earlier);
     }
     SDL_BlitSurface(face, nullptr, expected, nullptr);
-    int differing = 0;
-    for (int row = 0; row < face->h; ++row)
-        for (int col = 0; col < face->w; ++col)
-            if (static_cast<const Uint16 *>(expected->pixels)[row * (expected->pitch / 2) + col] !=
-                frame.at(x + col, y + row))
-                ++differing;
-    SDL_FreeSurface(expected);
-    SDL_FreeSurface(face);
-    if (differing)
-        return testing::AssertionFailure() << differing << " pixels differ from \"" << text << "\" at (" << x << ", "
-                                           << y << ")";
-    return testing::AssertionSuccess();
+    return compare_text(expected, face, text, x, y, -1, [&](int px, int py) { return frame.at(px, py); });
 }
 
 int centred(TTF_Font *font, const char *text, int plus) { return (480 - text_width(font, text)) / 2 + plus; }

@@ -80,6 +80,17 @@ void tick(uint64_t ms = 1000)
     pump();
 }
 
+// The whole program on `board`, which must end with status 0 and the LCD
+// flush switch off; what it printed.
+std::string run_to_its_end(const TestBoard &board)
+{
+    int status = -1;
+    std::string out = captured_stdout([&] { status = watcher_main(DRIVEN); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(board.read(LCD_FLUSH), "0");
+    return out;
+}
+
 // Whether screen rows [first, first + count) show exactly `text` drawn at
 // (x, y) with `f` over black, and nothing else.
 testing::AssertionResult band_shows(int first, int count, TTF_Font *f, const char *text, int x, int y)
@@ -328,12 +339,9 @@ TEST(WATCHER_SUITE, TheLeaveKeyEndsTheProgramOnceNoEventWaits)
     // Events after the leave key are still handled.
     press(SDLK_ESCAPE);
     press(SDLK_LCTRL);
-    int status = -1;
-    std::string out = captured_stdout([&] { status = watcher_main(DRIVEN); });
-    EXPECT_EQ(status, 0);
+    std::string out = run_to_its_end(board);
     EXPECT_EQ(counter_work, 1);
     EXPECT_NE(out.find("watcher.cpp"), std::string::npos) << out;
-    EXPECT_EQ(board.read(LCD_FLUSH), "0");
 }
 
 // A quit event, as SDL makes of SIGTERM, ends the program as the leave key does.
@@ -344,10 +352,7 @@ TEST(WATCHER_SUITE, AQuitEventEndsTheProgram)
     prepare(board);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
     push_quit();
-    int status = -1;
-    captured_stdout([&] { status = watcher_main(DRIVEN); });
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(board.read(LCD_FLUSH), "0");
+    run_to_its_end(board);
 }
 
 TEST(WATCHER_SUITE, StartUpFailuresEndWithStatusZero)
@@ -356,11 +361,8 @@ TEST(WATCHER_SUITE, StartUpFailuresEndWithStatusZero)
     TestBoard board;
     prepare(board);
     board.remove("/usr/share/fonts/vx31.ttf");
-    int status = -1;
-    std::string out = captured_stdout([&] { status = watcher_main(DRIVEN); });
-    EXPECT_EQ(status, 0);
+    std::string out = run_to_its_end(board);  // no frame was shown
     EXPECT_NE(out.find("TTF  font open fail\n"), std::string::npos) << out;
-    EXPECT_EQ(board.read(LCD_FLUSH), "0") << "no frame was shown";
 }
 
 // The font is opened only as a regular file: a FIFO or a folder planted in
@@ -374,9 +376,7 @@ TEST(WATCHER_SUITE, ASpecialFileInPlaceOfTheFontIsNoFont)
         prepare(board);
         SpecialFile planted(board, "/usr/share/fonts/vx31.ttf", kind);
         ReadDeadline deadline;
-        int status = -1;
-        std::string out = captured_stdout([&] { status = watcher_main(DRIVEN); });
-        EXPECT_EQ(status, 0);
+        std::string out = run_to_its_end(board);
         EXPECT_NE(out.find("TTF  font open fail\n"), std::string::npos) << out;
     }
 }
