@@ -1,4 +1,3 @@
-#include "crc.h"
 #include "launcher_file.h"
 #include "program.h"
 #include "sealed_files.h"

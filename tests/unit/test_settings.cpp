@@ -1,4 +1,3 @@
-#include "crc.h"
 #include "program.h"
 #include "regular_file.h"
 #include "sealed_files.h"

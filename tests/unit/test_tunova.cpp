@@ -2,7 +2,6 @@
 // pushed as SDL events, a fresh board per test, and a scripted engine on PATH
 // that answers as the media player does and logs what it was told.
 #include "ap_attr.h"
-#include "crc.h"
 #include "display_power.h"
 #include "engine_bridge.h"
 #include "lyrics.h"

@@ -2,7 +2,6 @@
 // queued with SDL_PushEvent, and the test reads what the program left behind
 // (the attributes file, the kernel files, its messages) and its screen.
 #include "ap_attr.h"
-#include "crc.h"
 #include "music_settings.h"
 #include "pictures.h"
 #include "playlist.h"

@@ -1,7 +1,6 @@
 // The firmware updater, run in-process on a fresh board with SDL's dummy
 // drivers: keys are queued with SDL_PushEvent, every pause is taken short and
 // records the screen, and the card image is read back byte for byte.
-#include "crc.h"
 #include "mmc_write.h"
 #include "sdl_events.h"
 #include "screen_text.h"

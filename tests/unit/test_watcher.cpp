@@ -4,7 +4,6 @@
 // clock of the test's own that moves only when the test moves it, and the
 // screen compared band by band with the texts rendered alike.
 #include "clock.h"
-#include "crc.h"
 #include "sealed_files.h"
 #include "settings.h"
 #include "sound_screen.h"
