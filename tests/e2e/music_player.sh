@@ -171,7 +171,9 @@ sigterm() {
   e2e_wait_window
   e2e_wait_spawns 1 5
   e2e_key Up
-  sleep 0.5
+  # The step has landed (it is saved at once): SDL puts the quit of a
+  # SIGTERM ahead of a key still waiting in the X connection.
+  e2e_wait_file /usr/etc/ap/ap_attr.ini 5
   kill -TERM "$E2E_PID"
   e2e_expect_clean_exit tunova
   e2e_expect_attr 16 0 0 1 0

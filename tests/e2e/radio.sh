@@ -105,9 +105,11 @@ search() {
   e2e_steady_shot "$E2E_OUT/listen-2.png" 0.3
   e2e_expect_changed "frequency digits" "$E2E_OUT/listen-1.png" "$E2E_OUT/listen-2.png" $DIGITS
   e2e_key Up Up
+  # A loaded machine may take the second step late.
+  e2e_poll 5 grep -qx 'volume=16962' "$E2E_BOARD/board/mixer" ||
+    e2e_fail "mixer: $(cat "$E2E_BOARD/board/mixer"), expected 66 on both channels"
   e2e_steady_shot "$E2E_OUT/listen-3.png" 0.3
   cp "$E2E_OUT/listen-3.png" "$E2E_BUILD/e2e/fm_radio.png"
-  grep -qx 'volume=16962' "$E2E_BOARD/board/mixer" || e2e_fail "mixer: $(cat "$E2E_BOARD/board/mixer"), expected 66 on both channels"
 
   e2e_key Alt_L Alt_L
   e2e_expect_clean_exit fm_radio
