@@ -101,31 +101,6 @@ bool load_table(CodeTable &t, FILE *(*open)(const char *))
 
 // ---- UTF-8 ----
 
-int decode_utf8(const uint8_t *s, uint16_t *unicode)
-{
-    if (!s || !unicode)
-        return 0;
-    const auto continues = [](uint8_t b) { return (b & 0xC0) == 0x80; };
-    const uint8_t lead = s[0];
-    if (lead < 0x80) {
-        *unicode = lead;
-        return 1;
-    }
-    if (lead >= 0xC0 && lead <= 0xDF) {
-        if (!continues(s[1]))
-            return 0;
-        *unicode = static_cast<uint16_t>((lead & 0x1F) << 6 | (s[1] & 0x3F));
-        return 2;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (!continues(s[1]) || !continues(s[2]))
-            return 0;
-        *unicode = static_cast<uint16_t>(lead << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F));
-        return 3;
-    }
-    return 0;
-}
-
 // An invalid sequence gives U+007F and takes one byte.
 int convert_utf8(uint8_t *src, uint16_t *dest, int dest_len, int *invalid)
 {

@@ -213,6 +213,33 @@ template <class FourByte> int convert_gb18030(uint8_t *src, uint16_t *dest, int 
     });
 }
 
+// One UTF-8 character: its length (0 for an invalid sequence, *unicode then
+// untouched). Reads no byte after one that cannot continue the sequence.
+inline int decode_utf8(const uint8_t *s, uint16_t *unicode)
+{
+    if (!s || !unicode)
+        return 0;
+    const auto continues = [](uint8_t b) { return (b & 0xC0) == 0x80; };
+    const uint8_t lead = s[0];
+    if (lead < 0x80) {
+        *unicode = lead;
+        return 1;
+    }
+    if (lead >= 0xC0 && lead <= 0xDF) {
+        if (!continues(s[1]))
+            return 0;
+        *unicode = static_cast<uint16_t>((lead & 0x1F) << 6 | (s[1] & 0x3F));
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (!continues(s[1]) || !continues(s[2]))
+            return 0;
+        *unicode = static_cast<uint16_t>(lead << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F));
+        return 3;
+    }
+    return 0;
+}
+
 // Encodes characters while fewer than `limit` bytes are written, then a
 // zero byte; returns the bytes before it.
 int encode_utf8_string(const uint16_t *src, uint8_t *out, int limit);

@@ -3,6 +3,7 @@
 // the detected text.
 #include "tesli/detect.h"
 
+#include "converts_internal.h"
 #include "detect_internal.h"
 #include "regular_file.h"
 #include "tesli/converts_core.h"
@@ -93,3 +94,161 @@ int Scanner(int type, const uint8_t *text, int *len)
     }
 }
 
+
+// ---- Whole lines ----
+
+namespace {
+
+constexpr int kUndecodable = 0xFFFF;
+
+struct LineScan {
+    const uint8_t *p;
+    const uint8_t *end;
+    uint16_t *line;
+    int n;
+    int room;
+};
+
+// Takes the decoded character `c`: true to go on.
+bool take(LineScan &s, int c, int *stop)
+{
+    if (c == kUndecodable) {
+        *stop = SCAN_UNDECODABLE;
+        return false;
+    }
+    if (c == '\n') {
+        *stop = SCAN_NEWLINE;
+        return false;
+    }
+    s.line[s.n++] = static_cast<uint16_t>(c);
+    if (s.n == s.room) {
+        *stop = SCAN_FULL;
+        return false;
+    }
+    return true;
+}
+
+// One Scanner call per character: the sets without a loop of their own, and
+// the double-byte sets while their table (or its index) is missing.
+int scan_each(int type, LineScan &s)
+{
+    const bool utf16 = type == CHAR_SET_UNICODE || type == CHAR_SET_UNICODE_BE;
+    int stop = SCAN_END;
+    while (s.p < s.end) {
+        int len = 1;
+        int c;
+        if (utf16 && s.end - s.p < 2)
+            c = kUndecodable;
+        else if (!utf16 && s.p[0] < 0x80)
+            c = s.p[0];
+        else
+            c = Scanner(type, s.p, &len);
+        s.p += len;
+        if (!take(s, c, &stop))
+            break;
+    }
+    return stop;
+}
+
+// The byte-oriented sets: ASCII bytes stand for themselves and are copied
+// as they come; `multi` decodes a character from 0x80 up, advancing the
+// position by its length (one byte for an invalid sequence, which it gives
+// as kUndecodable).
+template <class Multi> int scan_bytes(LineScan &s, Multi multi)
+{
+    // Kept in registers for the loop: the stores into the line could
+    // otherwise make the compiler read them again from `s` each time.
+    const uint8_t *p = s.p, *const end = s.end;
+    uint16_t *const line = s.line;
+    const int room = s.room;
+    int n = s.n;
+    int stop = SCAN_END;
+    while (p < end) {
+        const uint8_t b = *p;
+        int c;
+        if (b < 0x80) {
+            ++p;
+            c = b;
+        } else {
+            c = multi(p);
+            if (c == kUndecodable) {
+                stop = SCAN_UNDECODABLE;
+                break;
+            }
+        }
+        if (c == '\n') {
+            stop = SCAN_NEWLINE;
+            break;
+        }
+        line[n++] = static_cast<uint16_t>(c);
+        if (n == room) {
+            stop = SCAN_FULL;
+            break;
+        }
+    }
+    s.p = p;
+    s.n = n;
+    return stop;
+}
+
+// A double-byte set through its table's index, as Scanner and the table's
+// lookup answer: a byte up to 0x80 is itself; a lead in [lead_low, 0xFE]
+// with a trail in 0x40-0x7E or [trail_low, 0xFE] is a pair, a space outside
+// [first, last], and else the index's answer.
+int scan_pairs(LineScan &s, const uint16_t *index, uint8_t lead_low, uint8_t trail_low, uint16_t first,
+               uint16_t last)
+{
+    return scan_bytes(s, [=](const uint8_t *&p) -> int {
+        const uint8_t lead = p[0];
+        if (lead == 0x80) {
+            ++p;
+            return lead;
+        }
+        const uint8_t trail = p[1];
+        if (lead < lead_low || lead == 0xFF || !((trail >= 0x40 && trail <= 0x7E) || (trail >= trail_low && trail <= 0xFE))) {
+            ++p;
+            return kUndecodable;
+        }
+        p += 2;
+        const uint16_t code = static_cast<uint16_t>(lead << 8 | trail);
+        return code < first || code > last ? 0x0020 : index[code];
+    });
+}
+
+int scan_utf8(LineScan &s)
+{
+    return scan_bytes(s, [](const uint8_t *&p) -> int {
+        uint16_t unicode = 0;
+        const int n = tesli::converts::decode_utf8(p, &unicode);
+        if (n == 0) {
+            ++p;
+            return kUndecodable;
+        }
+        p += n;
+        return unicode;
+    });
+}
+
+}  // namespace
+
+int scan_line(int type, const uint8_t *text, size_t size, uint16_t *line, int room, int *count,
+              size_t *used)
+{
+    using namespace tesli::converts;
+    LineScan s{text, text + size, line, 0, room};
+    int stop = SCAN_FULL;
+    if (room > 0) {
+        const CodeTable &gb = gb18030_unicode_tbl, &big5 = big5_unicode_tbl;
+        if (type == CHAR_SET_UTF8)
+            stop = scan_utf8(s);
+        else if (type == CHAR_SET_GB18030 && gb.data && gb.index)
+            stop = scan_pairs(s, word_index(gb), 0x81, 0x80, kGb18030First, kGb18030Last);
+        else if (type == CHAR_SET_BIG5 && big5.data && big5.index)
+            stop = scan_pairs(s, word_index(big5), 0xA1, 0xA1, kBig5First, kBig5Last);
+        else
+            stop = scan_each(type, s);
+    }
+    *count = s.n;
+    *used = static_cast<size_t>(s.p - text);
+    return stop;
+}

@@ -33,6 +33,24 @@ int DetectCharSetOfText(const uint8_t *text, size_t size);
  * a zero byte never does. */
 int Scanner(int type, const uint8_t *text, int *len);
 
+/* Why scan_line stopped. */
+enum {
+    SCAN_END = 0,         /* the bytes ran out */
+    SCAN_NEWLINE = 1,     /* after a "\n" */
+    SCAN_UNDECODABLE = 2, /* after an undecodable sequence */
+    SCAN_FULL = 3         /* `room` characters stored */
+};
+
+/* Decodes the characters of the set `type` from the `size` bytes at `text`
+ * into `line`, each as Scanner gives it, until a "\n", a value of 0xFFFF, or
+ * `room` characters stored, or until the bytes run out. The "\n" and the
+ * 0xFFFF are taken but not stored; an invalid sequence takes one byte, as
+ * does a UTF-16 unit cut off by the end of the bytes. Stores the number of
+ * characters in *count and of the bytes taken in *used, and returns why it
+ * stopped. Scanner's contract holds: a zero byte after the text. */
+int scan_line(int type, const uint8_t *text, size_t size, uint16_t *line, int room, int *count,
+              size_t *used);
+
 #ifdef __cplusplus
 }
 #endif
