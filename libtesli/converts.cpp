@@ -340,25 +340,15 @@ TESLI_EXPORT void convert_uninit(void) { free_tables(kTables); }
 
 // ---- Single characters ----
 
-TESLI_EXPORT uint16_t UnicodeToGb18030(uint16_t unicode) { return encode_gb18030(unicode_gb18030_tbl, unicode); }
+TESLI_EXPORT uint16_t UnicodeToGb18030(uint16_t unicode) { return encode_gb18030_two_byte(unicode_gb18030_tbl, unicode); }
 
 TESLI_EXPORT uint16_t Gb18030ToUnicodeDword(uint32_t code) { return gb18030_four_byte(code); }
 
 TESLI_EXPORT uint32_t UnicodeToGb18030Dword(uint16_t unicode)
 {
-    const CodeTable &t = gb18030_unicode_tbldword;
-    if (!t.data)
-        return 0;
-    if (unicode < 0x80)
-        return unicode;
-    if (unicode == 0x20AC)
-        return 0x80;
-    uint32_t code = 0;
-    tesli::binary_search(
-        static_cast<const DwordRecord *>(t.data), t.records, unicode,
-        [](const DwordRecord &r) { return r.unicode; }, [](const DwordRecord &r) { return r.code; },
-        &code);
-    return code;
+    return encode_gb18030<uint32_t>(gb18030_unicode_tbldword, unicode, [](const CodeTable &t, uint16_t u) {
+        return search_dword(t, u, &DwordRecord::unicode, &DwordRecord::code);
+    });
 }
 
 TESLI_EXPORT uint16_t Cp949ToUnicode(uint16_t code) { return cp949(code); }

@@ -141,16 +141,6 @@ int encode_utf8(uint16_t unicode, uint8_t *out)
 
 }  // namespace
 
-uint16_t search_four_byte_code(const CodeTable &t, uint32_t code)
-{
-    uint16_t unicode = 0;
-    tesli::binary_search(
-        static_cast<const DwordRecord *>(t.data), t.records, code,
-        [](const DwordRecord &r) { return r.code; }, [](const DwordRecord &r) { return r.unicode; },
-        &unicode);
-    return unicode;
-}
-
 int load_tables(const TableSet &set, uint32_t bits)
 {
     for (size_t i = 0; i < set.count; ++i) {

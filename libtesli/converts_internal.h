@@ -86,7 +86,24 @@ inline const uint16_t *word_index(const CodeTable &t) { return static_cast<const
 // b2, b4 in 0x30-0x39; the index covers 81308130-8431A439, the codes of the
 // Basic Multilingual Plane, by their place in that run.
 constexpr size_t kFourByteSpan = 39420;
-uint16_t search_four_byte_code(const CodeTable &t, uint32_t code);
+
+// Searches the four-byte table on one field of its records and gives the
+// other of the record found, or 0.
+template <class Key, class Value>
+Value search_dword(const CodeTable &t, Key key, Key DwordRecord::*key_field, Value DwordRecord::*value_field)
+{
+    Value value = 0;
+    tesli::binary_search(
+        static_cast<const DwordRecord *>(t.data), t.records, key,
+        [key_field](const DwordRecord &r) { return r.*key_field; },
+        [value_field](const DwordRecord &r) { return r.*value_field; }, &value);
+    return value;
+}
+
+inline uint16_t search_four_byte_code(const CodeTable &t, uint32_t code)
+{
+    return search_dword(t, code, &DwordRecord::code, &DwordRecord::unicode);
+}
 
 // The one-byte index holds, for each byte, its first record's Unicode or
 // kNoRecord.
@@ -103,8 +120,9 @@ inline uint16_t encode(const CodeTable &t, uint16_t unicode)
     return search_pairs(pairs(t), t.records, 1, unicode, 0);
 }
 
-// The GB18030 code of `unicode` in the form's reverse table `t`.
-inline uint16_t encode_gb18030(const CodeTable &t, uint16_t unicode)
+// The GB18030 code of `unicode` from the reverse table `t`, whose records
+// `search` looks it up in.
+template <class Code, class Search> Code encode_gb18030(const CodeTable &t, uint16_t unicode, Search search)
 {
     if (!t.data)
         return 0;
@@ -112,7 +130,13 @@ inline uint16_t encode_gb18030(const CodeTable &t, uint16_t unicode)
         return unicode;
     if (unicode == 0x20AC)
         return 0x80;
-    return encode(t, unicode);
+    return search(t, unicode);
+}
+
+// The two-byte code of `unicode` in the form's reverse table.
+inline uint16_t encode_gb18030_two_byte(const CodeTable &t, uint16_t unicode)
+{
+    return encode_gb18030<uint16_t>(t, unicode, encode);
 }
 
 // The two-byte Big5 codes with their table's bounds; the code's Unicode

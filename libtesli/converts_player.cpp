@@ -52,7 +52,7 @@ int convert_init_decoding(void)
 
 void convert_uninit(void) { free_tables(kTables); }
 
-uint16_t UnicodeToGb18030(uint16_t unicode) { return encode_gb18030(unicode_gb18030_tbl, unicode); }
+uint16_t UnicodeToGb18030(uint16_t unicode) { return encode_gb18030_two_byte(unicode_gb18030_tbl, unicode); }
 
 int big5_to_unicode(uint8_t *src, uint16_t *dest, int dest_len)
 {

@@ -6,6 +6,7 @@
 #include "tesli/areacode.h"
 #include "tesli/converts.h"
 #include "test_board.h"
+#include "text_form.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,7 @@
 #include <string>
 #include <vector>
 
-#ifdef TESLI_PLAYER_FORM
-#include "program.h"
-#define DETECT_SUITE DetectPlayerForm
-constexpr bool kPlayerForm = true;
-#else
-#define DETECT_SUITE DetectLibraryForm
-constexpr bool kPlayerForm = false;
-#endif
+#define DETECT_SUITE TEXT_FORM_SUITE(DetectLibraryForm, DetectPlayerForm)
 
 namespace {
 
