@@ -109,52 +109,9 @@ struct LineScan {
     int room;
 };
 
-// Takes the decoded character `c`: true to go on.
-bool take(LineScan &s, int c, int *stop)
-{
-    if (c == kUndecodable) {
-        *stop = SCAN_UNDECODABLE;
-        return false;
-    }
-    if (c == '\n') {
-        *stop = SCAN_NEWLINE;
-        return false;
-    }
-    s.line[s.n++] = static_cast<uint16_t>(c);
-    if (s.n == s.room) {
-        *stop = SCAN_FULL;
-        return false;
-    }
-    return true;
-}
-
-// One Scanner call per character: the sets without a loop of their own, and
-// the double-byte sets while their table (or its index) is missing.
-int scan_each(int type, LineScan &s)
-{
-    const bool utf16 = type == CHAR_SET_UNICODE || type == CHAR_SET_UNICODE_BE;
-    int stop = SCAN_END;
-    while (s.p < s.end) {
-        int len = 1;
-        int c;
-        if (utf16 && s.end - s.p < 2)
-            c = kUndecodable;
-        else if (!utf16 && s.p[0] < 0x80)
-            c = s.p[0];
-        else
-            c = Scanner(type, s.p, &len);
-        s.p += len;
-        if (!take(s, c, &stop))
-            break;
-    }
-    return stop;
-}
-
-// The byte-oriented sets: ASCII bytes stand for themselves and are copied
-// as they come; `multi` decodes a character from 0x80 up, advancing the
-// position by its length (one byte for an invalid sequence, which it gives
-// as kUndecodable).
-template <class Multi> int scan_bytes(LineScan &s, Multi multi)
+// Stores what `next` decodes at the position (it advances the position)
+// until a "\n", kUndecodable or a full line, or the end of the bytes.
+template <class Next> int scan(LineScan &s, Next next)
 {
     // Kept in registers for the loop: the stores into the line could
     // otherwise make the compiler read them again from `s` each time.
@@ -164,20 +121,9 @@ template <class Multi> int scan_bytes(LineScan &s, Multi multi)
     int n = s.n;
     int stop = SCAN_END;
     while (p < end) {
-        const uint8_t b = *p;
-        int c;
-        if (b < 0x80) {
-            ++p;
-            c = b;
-        } else {
-            c = multi(p);
-            if (c == kUndecodable) {
-                stop = SCAN_UNDECODABLE;
-                break;
-            }
-        }
-        if (c == '\n') {
-            stop = SCAN_NEWLINE;
+        const int c = next(p);
+        if (c == kUndecodable || c == '\n') {
+            stop = c == '\n' ? SCAN_NEWLINE : SCAN_UNDECODABLE;
             break;
         }
         line[n++] = static_cast<uint16_t>(c);
@@ -189,6 +135,34 @@ template <class Multi> int scan_bytes(LineScan &s, Multi multi)
     s.p = p;
     s.n = n;
     return stop;
+}
+
+// One Scanner call per character: the sets without a loop of their own, and
+// the double-byte sets while their table (or its index) is missing.
+int scan_each(int type, LineScan &s)
+{
+    const bool utf16 = type == CHAR_SET_UNICODE || type == CHAR_SET_UNICODE_BE;
+    const uint8_t *const end = s.end;
+    return scan(s, [=](const uint8_t *&p) {
+        int len = 1;
+        int c;
+        if (utf16 && end - p < 2)
+            c = kUndecodable;
+        else if (!utf16 && p[0] < 0x80)
+            c = p[0];
+        else
+            c = Scanner(type, p, &len);
+        p += len;
+        return c;
+    });
+}
+
+// The byte-oriented sets: ASCII bytes stand for themselves; `multi` decodes
+// a character from 0x80 up, advancing the position by its length (one byte
+// for an invalid sequence, which it gives as kUndecodable).
+template <class Multi> int scan_bytes(LineScan &s, Multi multi)
+{
+    return scan(s, [multi](const uint8_t *&p) { return *p < 0x80 ? *p++ : multi(p); });
 }
 
 // A double-byte set through its table's index, as Scanner and the table's
@@ -205,7 +179,8 @@ int scan_pairs(LineScan &s, const uint16_t *index, uint8_t lead_low, uint8_t tra
             return lead;
         }
         const uint8_t trail = p[1];
-        if (lead < lead_low || lead == 0xFF || !((trail >= 0x40 && trail <= 0x7E) || (trail >= trail_low && trail <= 0xFE))) {
+        const bool trails = (trail >= 0x40 && trail <= 0x7E) || (trail >= trail_low && trail <= 0xFE);
+        if (lead < lead_low || lead == 0xFF || !trails) {
             ++p;
             return kUndecodable;
         }

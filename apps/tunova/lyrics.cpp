@@ -170,8 +170,8 @@ void parse_line(const uint16_t *line, int n)
 
 // Splits the decoded data into lines and parses each, until the data ends, a
 // line grows to LRC_TEXT_MAX characters, or the list is full (no later line
-// could add to it). The data ends with a zero byte after `end`, which the
-// scan needs.
+// could add to it). The buffer holds a zero byte at or after `end`, which
+// the scan needs.
 void parse_lines(int set, const uint8_t *data, size_t begin, size_t end)
 {
     uint16_t line[LRC_TEXT_MAX];
@@ -348,7 +348,7 @@ int lrcParse(const char *path)
     lrc_list_free();
     // Read once, for the detection and the parse. A file longer than the
     // bound keeps its first part, up to its last whole line. One zero byte
-    // after the data keeps Scanner inside the buffer when a multibyte
+    // after the data keeps the scan inside the buffer when a multibyte
     // sequence is cut off by the end of the file.
     char *text = nullptr;
     const long size = read_regular_file(path, &text, OUTSIDE_FILE_LIMIT, true);
