@@ -195,6 +195,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         abort();
 #ifdef TESLI_PLAYER_FORM
     program_select(PROGRAM_TUNOVA_SET);
+    convert_set_table_dir("./table/");
 #endif
     return 0;
 }

@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     if (!cwd || chdir(PLAYER_TABLE_PARENT) != 0)
         abort();
     program_select(PROGRAM_TUNOVA_SET);
+    convert_set_table_dir("./table/");
     convert_init();
     if (chdir(cwd) != 0)
         abort();
