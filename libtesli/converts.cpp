@@ -4,7 +4,7 @@
 // the area's local encoding.
 #include "tesli/converts.h"
 
-#include "converts_internal.h"
+#include "converts_core_internal.h"
 #include "guard.h"
 #include "regular_file.h"
 #include "tesli/areacode.h"

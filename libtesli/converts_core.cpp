@@ -1,6 +1,6 @@
 // Text encodings, the part both forms share: the code tables' loading and
 // index, the Big5 and GB18030 two-byte lookups, and the UTF-8 converters.
-#include "converts_internal.h"
+#include "converts_core_internal.h"
 
 #include "tesli/converts_core.h"
 

@@ -3,7 +3,7 @@
 // and a bounded UTF-8 encoder for the screen.
 #include "tesli/converts.h"
 
-#include "converts_internal.h"
+#include "converts_core_internal.h"
 #include "program.h"
 #include "regular_file.h"
 

@@ -3,7 +3,7 @@
 // code page.
 #include "tesli/detect.h"
 
-#include "detect_internal.h"
+#include "detect_core_internal.h"
 #include "guard.h"
 #include "regular_file.h"
 #include "tesli/areacode.h"

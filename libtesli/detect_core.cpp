@@ -1,7 +1,7 @@
 // Character-set detection, the part both forms share: a byte-order mark
 // decides at once, then a sample of the file's first bytes is tested for
 // UTF-8, then each form's fallback rule guesses.
-#include "detect_internal.h"
+#include "detect_core_internal.h"
 
 #include "tesli/converts_core.h"
 #include "tesli/detect_core.h"

@@ -3,8 +3,8 @@
 // the detected text.
 #include "tesli/detect.h"
 
-#include "converts_internal.h"
-#include "detect_internal.h"
+#include "converts_core_internal.h"
+#include "detect_core_internal.h"
 #include "regular_file.h"
 #include "tesli/converts_core.h"
 
