@@ -227,7 +227,6 @@ int fm_settings_main(int, char **)
     fmVolumeInit();
     bat_value = GetBatteryVal();
     brightness_init();
-    sound_init();
     menu_focus = 0;
     lang_value = get_sys_language();
     text_color = get_sys_text_color();
@@ -251,6 +250,9 @@ int fm_settings_main(int, char **)
     fm_load_menu_pictures(nullptr);
     fm_settings_draw_main(menu_focus);
     start_flush_screen();
+    // After the first frame: loading the mixer takes longer than all the
+    // rest of the start.
+    sound_init();
     set_cpu_freq(144);
 
     key_vol = get_sys_volume();

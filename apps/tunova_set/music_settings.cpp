@@ -196,7 +196,6 @@ int set_modules_init()
     volume_init();
     battery_init();
     brightness_init();
-    sound_init();
     ap_ui_init();
     return result;
 }
@@ -318,6 +317,10 @@ int tunova_set_main(int, char **)
     idle.start(SDL_GetTicks());
     draw_ap_set_menu(screen, menu_entry);
     start_flush_screen();
+    // The key sounds wait until the first frame is shown: loading the mixer
+    // takes longer than all the rest of the start.
+    if (set_up)
+        sound_init();
     set_cpu_freq(144);
 
     if (set_up) {

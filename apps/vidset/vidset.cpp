@@ -243,7 +243,6 @@ int vidset_start()
     program_select(PROGRAM_VIDSET);
     reset_state();
     sys_init();
-    sound_init();
     int language = read_language(LAUNCHER_SETTINGS);
     printf("vidset: language %d\n", language);
     text_language = language > 2 ? 2 : language;
@@ -272,6 +271,9 @@ int vidset_start()
     set_vx31_lcd_flush(1);
     SDL_Flip(screen);
     draw_settings_menu(focus, screen);
+    // After the first frame: loading the mixer takes longer than all the
+    // rest of the start.
+    sound_init();
     SDL_EnableKeyRepeat(500, 300);
     return 0;
 }
