@@ -79,6 +79,8 @@ int blitSurface(SDL_Surface *source, SDL_Rect *source_rect, SDL_Surface *target,
 // high byte (no alpha when alpha < 0 or depth < 25). rgb >= 0 (0xRRGGBB) fills
 // it, opaque when alpha < 0, else with that alpha.
 SDL_Surface *create_surface(int w, int h, int depth, int rgb, int alpha);
+// TTF_OpenFont of the regular file at a device path: null when the path
+// holds none (nothing reported).
 TTF_Font *load_font(const char *path, int size);
 // The text in the display format with alpha; the caller frees it.
 SDL_Surface *draw_text(const char *text, TTF_Font *font, const SDL_Color *color);
@@ -87,10 +89,11 @@ void sdl_draw_text_xmid(int y, TTF_Font *font, const SDL_Color *color, const cha
 // The picture in the display format with alpha, or null (after "failed load
 // to <path>") when it cannot be loaded.
 SDL_Surface *load_image(const char *path);
-// IMG_Load and TTF_OpenFont of the regular file at a device path, as they
-// stand: null when the path holds none (nothing converted, nothing reported).
+// IMG_Load of the regular file at a device path, as it stands: null when the
+// path holds none (nothing converted, nothing reported). The one picture
+// loader under DebugIMGLoad, load_image and the programs that draw their
+// pictures unconverted.
 SDL_Surface *load_picture_file(const char *path);
-TTF_Font *open_font_file(const char *path, int size);
 // The audio players' video start-up: SDL with timer and video, no cursor,
 // `screen` at 480 x 272 x 16, a 24-bit cache surface of the same size in
 // *cache (null when it cannot be made) and SDL_ttf. 0, or 1 when SDL or the

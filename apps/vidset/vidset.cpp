@@ -78,7 +78,7 @@ void reset_state()
 
 int scaled(double scale, int design) { return int(scale * design); }
 
-SDL_Surface *load_picture(const char *path, bool translucent)
+SDL_Surface *load_menu_picture(const char *path, bool translucent)
 {
     SDL_Surface *s = load_picture_file(path);
     if (s && translucent)
@@ -210,7 +210,7 @@ void draw_settings_menu(int focused, SDL_Surface *target)
     sdl_draw_pic(0, 0, background, target);
     sdl_draw_pic(0, 0, listbutton, target);
     if (!focus_bar)
-        focus_bar = load_picture(FOCUS_PICTURE, true);
+        focus_bar = load_menu_picture(FOCUS_PICTURE, true);
     for (int r = 0; r < MENU_ROWS; ++r) {
         int y = scaled(scale_y, ROW_STEP * (r + 1));
         if (r == focused)
@@ -265,8 +265,8 @@ int vidset_start()
     scale_y = OrigVarInfo.yres / DESIGN_HEIGHT;
     scale_x = OrigVarInfo.xres / DESIGN_WIDTH;
 
-    listbutton = load_picture(LIST_PICTURE, true);
-    background = load_picture(BACKGROUND_PICTURE, false);
+    listbutton = load_menu_picture(LIST_PICTURE, true);
+    background = load_menu_picture(BACKGROUND_PICTURE, false);
     sdl_draw_pic(0, 0, background, screen);
     set_vx31_lcd_flush(1);
     SDL_Flip(screen);
