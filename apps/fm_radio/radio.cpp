@@ -386,6 +386,8 @@ int fm_radio_start()
     fm_load_pictures();
     fm_draw_main_menu(0);
     start_flush_screen();
+    // The tuning page's pictures wait until the first frame is shown.
+    fm_load_tuning_pictures();
     set_cpu_freq(144);
 
     Uint32 now = SDL_GetTicks();
