@@ -249,6 +249,29 @@ bool load_table(CodeTable &t)
     return true;
 }
 
+#ifdef TESLI_PLAYER_FORM
+// The tables that convert_init_decoding asked for and that are read at their
+// first lookup, and those of them read (or tried) since.
+uint32_t tables_on_demand = 0;
+uint32_t tables_tried = 0;
+#endif
+
+// Before a lookup in `t`: a table asked for on demand is read now, once.
+void need_table(CodeTable &t)
+{
+#ifdef TESLI_PLAYER_FORM
+    for (const LoadStep &step : kLoadOrder) {
+        if (step.table != &t || !(tables_on_demand & step.bit) || (tables_tried & step.bit))
+            continue;
+        tables_tried |= step.bit;
+        if (!t.data && !load_table(t))
+            std::printf("%s,%d: error\n", "convert_init", step.number);
+    }
+#else
+    (void)t;
+#endif
+}
+
 // Loads the tables whose bits are set and frees the others, in load order.
 int load_tables(uint32_t bits)
 {
@@ -279,6 +302,7 @@ uint16_t encode(const CodeTable &t, uint16_t unicode)
 
 uint16_t big5(uint16_t code)
 {
+    need_table(big5_unicode_tbl);
     if (!big5_unicode_tbl.data)
         return 0;
     if (code < 0x80)
@@ -290,6 +314,7 @@ uint16_t big5(uint16_t code)
 
 uint16_t gb18030(uint16_t code)
 {
+    need_table(gb18030_unicode_tbl);
     if (!gb18030_unicode_tbl.data) {
         std::puts("NULL == gb18030_unicode_tbl");
         return 0;
@@ -672,7 +697,8 @@ int convert_init(void)
 int convert_init_decoding(void)
 {
     convert_uninit();
-    return load_tables(0x005);
+    tables_on_demand = 0x005;
+    return 1;
 }
 
 #else
@@ -731,6 +757,9 @@ TESLI_EXPORT void convert_uninit(void)
 {
     for (const LoadStep &step : kLoadOrder)
         free_table(*step.table);
+#ifdef TESLI_PLAYER_FORM
+    tables_on_demand = tables_tried = 0;
+#endif
 }
 
 // ---- Single characters ----
