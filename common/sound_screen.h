@@ -71,6 +71,11 @@ inline void apply_surface(int x, int y, SDL_Surface *source, SDL_Surface *destin
     sdl_draw_pic(x, y, source, destination);
 }
 
+// SDL_DisplayFormatAlpha, the same surface made in one pass for the layouts
+// that SDL_image gives PNG pictures (RGB, RGBA) and SDL_ttf gives texts
+// (ARGB), where SDL 1.2 converts pixel by pixel through its generic path.
+SDL_Surface *display_format_alpha(SDL_Surface *surface);
+
 // Player kit.
 void init_rect(SDL_Rect *rect, int x, int y, int w, int h);
 void init_rect_pos(SDL_Rect *rect, int x, int y);

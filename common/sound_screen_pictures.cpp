@@ -22,7 +22,7 @@ SDL_Surface *DebugIMGLoad(const char *path, int alpha)
     SDL_Surface *loaded = load_picture_file(path);
     SDL_Surface *converted = nullptr;
     if (loaded) {
-        converted = alpha ? SDL_DisplayFormatAlpha(loaded) : SDL_DisplayFormat(loaded);
+        converted = alpha ? display_format_alpha(loaded) : SDL_DisplayFormat(loaded);
         SDL_FreeSurface(loaded);
     }
     if (!converted)
@@ -45,7 +45,7 @@ SDL_Surface *load_image(const char *path)
     SDL_Surface *loaded = load_picture_file(path);
     SDL_Surface *converted = nullptr;
     if (loaded) {
-        converted = SDL_DisplayFormatAlpha(loaded);
+        converted = display_format_alpha(loaded);
         SDL_FreeSurface(loaded);
     }
     // A picture that cannot be loaded is not drawn; the program goes on.

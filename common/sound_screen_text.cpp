@@ -102,7 +102,7 @@ SDL_Surface *draw_text(const char *text, TTF_Font *font, const SDL_Color *color)
     SDL_Surface *rendered = render(font, text, color);
     if (!rendered)
         return nullptr;
-    SDL_Surface *converted = SDL_DisplayFormatAlpha(rendered);
+    SDL_Surface *converted = display_format_alpha(rendered);
     SDL_FreeSurface(rendered);
     return converted;
 }
