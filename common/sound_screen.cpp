@@ -1,9 +1,13 @@
 #include "sound_screen.h"
 
+#include "kernel_controls.h"
 #include "program.h"
 #include "regular_file.h"
 
+#include <climits>
 #include <cstring>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 SDL_Surface *screen = nullptr;
 
@@ -23,6 +27,42 @@ SDL_RWops *open_resource_file(const char *path)
     SDL_RWops *rw = SDL_RWFromFP(f, 1);
     if (!rw)
         fclose(f);
+    return rw;
+}
+
+namespace {
+
+int close_mapped(SDL_RWops *rw)
+{
+    if (rw) {
+        kc_munmap(rw->hidden.mem.base, size_t(rw->hidden.mem.stop - rw->hidden.mem.base));
+        SDL_FreeRW(rw);
+    }
+    return 0;
+}
+
+}  // namespace
+
+SDL_RWops *map_resource_file(const char *path)
+{
+    const int fd = open_regular_file(path);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    void *map = MAP_FAILED;
+    size_t size = 0;
+    if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX) {
+        size = size_t(st.st_size);
+        map = kc_mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    kc_close(fd);
+    SDL_RWops *rw = map != MAP_FAILED ? SDL_RWFromConstMem(map, int(size)) : nullptr;
+    if (!rw) {
+        if (map != MAP_FAILED)
+            kc_munmap(map, size);
+        return open_resource_file(path);
+    }
+    rw->close = close_mapped;
     return rw;
 }
 

@@ -42,6 +42,10 @@ void sound_set_release_delay(Uint32 ms);
 // A stream over the regular file at a device path (regular_file.h's rule),
 // closing the file with itself; null when the path holds none.
 SDL_RWops *open_resource_file(const char *path);
+// The same over a read-only mapping of the file, unmapped as the stream
+// closes (a stream when it cannot be mapped): for a font, which the font
+// engine reads in many small pieces, each a seek and a read on a stream.
+SDL_RWops *map_resource_file(const char *path);
 
 // The display surface, shared by both kits.
 extern SDL_Surface *screen;

@@ -93,7 +93,7 @@ int sdlDrawText_alignment(int, int y, const char *text, const SDL_Color *color)
 
 TTF_Font *load_font(const char *path, int size)
 {
-    SDL_RWops *rw = open_resource_file(path);
+    SDL_RWops *rw = map_resource_file(path);
     return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
 }
 

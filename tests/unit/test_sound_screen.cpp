@@ -426,6 +426,31 @@ TEST(SoundScreen, PicturesAreConvertedToTheDisplayFormat)
     }
 }
 
+TEST(SoundScreen, AMappedResourceReadsAsTheFileAndOnlyARegularFileMaps)
+{
+    TestBoard board;
+    const char *const path = "/usr/share/fonts/mapped.ttf";
+    const std::string bytes = "0123456789abcdef";
+    for (const std::string &content : {bytes, std::string()}) {
+        board.write(path, content);
+        SDL_RWops *rw = map_resource_file(path);
+        ASSERT_NE(rw, nullptr);
+        char got[32] = {};
+        EXPECT_EQ(SDL_RWseek(rw, 4, RW_SEEK_SET), 4);
+        EXPECT_EQ(SDL_RWread(rw, got, 1, sizeof got), int(content.size() > 4 ? content.size() - 4 : 0));
+        EXPECT_EQ(std::string(got), content.size() > 4 ? content.substr(4) : "");
+        EXPECT_EQ(SDL_RWclose(rw), 0);
+    }
+    board.remove(path);
+    EXPECT_EQ(map_resource_file(path), nullptr);
+    for (Special kind : EVERY_SPECIAL) {
+        SCOPED_TRACE(special_name(kind));
+        ReadDeadline deadline;
+        SpecialFile planted(board, path, kind, bytes);
+        EXPECT_EQ(map_resource_file(path), nullptr);
+    }
+}
+
 TEST(SoundScreen, QuickAlphaConversionMakesWhatSdlMakes)
 {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
