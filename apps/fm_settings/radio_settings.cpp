@@ -250,13 +250,14 @@ int fm_settings_main(int, char **)
     fm_load_menu_pictures(nullptr);
     fm_settings_draw_main(menu_focus);
     start_flush_screen();
-    // After the first frame: loading the mixer takes longer than all the
-    // rest of the start.
+    // The idle and battery times count from the first frame, and the key
+    // sounds come after it: loading the mixer takes longer than all the rest
+    // of the start.
+    Uint32 now = SDL_GetTicks();
     sound_init();
     set_cpu_freq(144);
 
     key_vol = get_sys_volume();
-    Uint32 now = SDL_GetTicks();
     idle.start(now);
     check_bat_time = now + BATTERY_TICK_MS;
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
