@@ -254,8 +254,8 @@ int fm_settings_main(int, char **)
     // sounds come after it: loading the mixer takes longer than all the rest
     // of the start.
     Uint32 now = SDL_GetTicks();
-    sound_init();
     set_cpu_freq(144);
+    sound_init();
 
     key_vol = get_sys_volume();
     idle.start(now);

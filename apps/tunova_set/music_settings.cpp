@@ -317,11 +317,11 @@ int tunova_set_main(int, char **)
     idle.start(SDL_GetTicks());
     draw_ap_set_menu(screen, menu_entry);
     start_flush_screen();
+    set_cpu_freq(144);
     // The key sounds wait until the first frame is shown: loading the mixer
     // takes longer than all the rest of the start.
     if (set_up)
         sound_init();
-    set_cpu_freq(144);
 
     if (set_up) {
         set_main_menu();
