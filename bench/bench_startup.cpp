@@ -10,10 +10,12 @@
 //    second (context switches of all its threads), the share of a core
 //    used, and the peak resident memory.
 //
-//   bench_startup [--build BUILD_DIR] [--seconds N] [--starts N] [--x11] [PROGRAM...]
+//   bench_startup [--build BUILD_DIR] [--before BUILD_DIR] [--seconds N] [--starts N] [--x11] [PROGRAM...]
 //
 // BUILD_DIR is the build whose programs the board holds (this build by
-// default), so that two builds can be compared on the same peer.
+// default). With --before, a second board holds that build's programs, and
+// the starts of the two and of the bare program take turns, round after
+// round, so that a machine loaded by others weighs on all of them alike.
 #include "bench_support.h"
 
 #include "kernel_controls.h"
@@ -85,7 +87,7 @@ std::string installed(const std::string &board, const char *name)
 // The read end of the pipe on which the shim tells the first frame.
 int first_frame_pipe[2] = {-1, -1};
 
-pid_t start(const std::string &path, const char *arg, const std::string &self)
+pid_t start(const std::string &path, const char *arg, const std::string &self, const std::string &board)
 {
     if (first_frame_pipe[0] >= 0) {
         close(first_frame_pipe[0]);
@@ -103,6 +105,7 @@ pid_t start(const std::string &path, const char *arg, const std::string &self)
     if (!x11_display.empty())
         setenv("DISPLAY", x11_display.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("VX31_BOARD", board.c_str(), 1);
     setenv("LD_PRELOAD", BENCH_FIRST_FLIP_SHIM, 1);
     setenv("BENCH_FIRST_FLIP_FD", std::to_string(first_frame_pipe[1]).c_str(), 1);
     close(first_frame_pipe[0]);
@@ -235,33 +238,42 @@ void start_xvfb()
     x11_display = std::string(":") + number;
 }
 
-Figures measure(const std::string &path, const char *arg, const std::string &self, int starts, int seconds)
+// One start to the first frame, in ms; the program is stopped again.
+double first_frame_ms(const std::string &path, const char *arg, const std::string &self, const std::string &board)
+{
+    Clock::time_point t0 = Clock::now();
+    pid_t pid = start(path, arg, self, board);
+    double ms = wait_first_frame(t0) * 1000;
+    stop(pid);
+    return ms;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The idle figures of one more start.
+Figures idle(const std::string &path, const char *arg, const std::string &self, const std::string &board,
+             int seconds)
 {
     Figures f;
-    std::vector<double> times;
-    for (int i = 0; i < starts; ++i) {
-        Clock::time_point t0 = Clock::now();
-        pid_t pid = start(path, arg, self);
-        times.push_back(wait_first_frame(t0) * 1000);
-        if (i + 1 < starts) {
-            stop(pid);
-            continue;
-        }
-        sleep(2);  // past the key sounds' release of the audio device, 1 s after start
-        std::vector<std::string> before, after;
-        long switches = context_switches(pid, &before);
-        double cpu = cpu_seconds_of(pid);
-        sleep(unsigned(seconds));
-        f.wakeups_per_s = double(context_switches(pid, &after) - switches) / seconds;
-        for (const std::string &t : before)
-            if (std::find(after.begin(), after.end(), t) == after.end())
-                f.thread_ended = true;
-        f.cpu_percent = (cpu_seconds_of(pid) - cpu) / seconds * 100;
-        f.peak_kib = status_field(pid, nullptr, "VmHWM");
-        stop(pid);
-    }
-    std::sort(times.begin(), times.end());
-    f.first_frame_ms = times[times.size() / 2];
+    Clock::time_point t0 = Clock::now();
+    pid_t pid = start(path, arg, self, board);
+    wait_first_frame(t0);
+    sleep(2);  // past the key sounds' release of the audio device, 1 s after start
+    std::vector<std::string> before, after;
+    long switches = context_switches(pid, &before);
+    double cpu = cpu_seconds_of(pid);
+    sleep(unsigned(seconds));
+    f.wakeups_per_s = double(context_switches(pid, &after) - switches) / seconds;
+    for (const std::string &t : before)
+        if (std::find(after.begin(), after.end(), t) == after.end())
+            f.thread_ended = true;
+    f.cpu_percent = (cpu_seconds_of(pid) - cpu) / seconds * 100;
+    f.peak_kib = status_field(pid, nullptr, "VmHWM");
+    stop(pid);
     return f;
 }
 
@@ -271,13 +283,15 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && strcmp(argv[1], PEER_FLAG) == 0)
         return bare_sdl_wait(SDL_INIT_VIDEO);
-    std::string build = BENCH_BUILD_DIR;
+    std::string build = BENCH_BUILD_DIR, before_build;
     int seconds = 10, starts = 7;
     std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--build" && i + 1 < argc)
             build = argv[++i];
+        else if (a == "--before" && i + 1 < argc)
+            before_build = argv[++i];
         else if (a == "--seconds" && i + 1 < argc)
             seconds = std::max(1, atoi(argv[++i]));
         else if (a == "--starts" && i + 1 < argc)
@@ -291,28 +305,58 @@ int main(int argc, char **argv)
     if (readlink("/proc/self/exe", self, sizeof self - 1) < 0)
         die("cannot find this benchmark's binary");
 
-    std::string board = BENCH_DIR + "/board";
+    std::string board = BENCH_DIR + "/board", before_board = BENCH_DIR + "/board-before";
     setenv("VX31_BOARD", board.c_str(), 1);
     make_board(board, BENCH_DIR, build);
+    const bool compare = !before_build.empty();
+    if (compare)
+        make_board(before_board, BENCH_DIR, before_build);
 
     if (video_driver == "x11")
         start_xvfb();
-    Figures bare = measure(self, nullptr, self, starts, seconds);
-    printf("programs of %s; %s video; first frame: median of %d starts; idle: %d s\n", build.c_str(),
-           video_driver.c_str(), starts, seconds);
-    printf("| program | first frame ms | ratio | wake-ups/s | bare's | CPU %% | peak KiB | bare's |\n");
-    printf("|---|---|---|---|---|---|---|---|\n");
-    printf("| bare SDL_WaitEvent | %.1f | 1.00 | %.1f | | %.2f | %ld | |\n", bare.first_frame_ms, bare.wakeups_per_s,
-           bare.cpu_percent, bare.peak_kib);
+    std::vector<const Program *> chosen;
+    for (const Program &p : PROGRAMS)
+        if (only.empty() || std::find(only.begin(), only.end(), p.name) != only.end())
+            chosen.push_back(&p);
+    // The first frames, round after round: the bare program, then each
+    // program (its earlier build first when comparing).
+    std::vector<std::string> paths, before_paths;
+    for (const Program *p : chosen) {
+        paths.push_back(installed(board, p->name));
+        before_paths.push_back(compare ? installed(before_board, p->name) : "");
+    }
+    std::vector<double> bare_times;
+    std::vector<std::vector<double>> times(chosen.size()), before_times(chosen.size());
+    for (int round = 0; round < starts; ++round) {
+        bare_times.push_back(first_frame_ms(self, nullptr, self, board));
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            if (compare)
+                before_times[i].push_back(first_frame_ms(before_paths[i], chosen[i]->arg, self, before_board));
+            times[i].push_back(first_frame_ms(paths[i], chosen[i]->arg, self, board));
+        }
+    }
+    const double bare_ms = median(bare_times);
+    Figures bare = idle(self, nullptr, self, board, seconds);
+    printf("programs of %s%s%s; %s video; first frame: median of %d starts, taking turns; idle: %d s\n",
+           build.c_str(), compare ? " against " : "", before_build.c_str(), video_driver.c_str(), starts, seconds);
+    printf("| program |%s first frame ms | ratio | wake-ups/s | bare's | CPU %% | peak KiB | bare's |\n",
+           compare ? " before ms | before ratio |" : "");
+    printf("|---|%s---|---|---|---|---|---|---|\n", compare ? "---|---|" : "");
+    printf("| bare SDL_WaitEvent |%s %.1f | 1.00 | %.1f | | %.2f | %ld | |\n", compare ? " | |" : "", bare_ms,
+           bare.wakeups_per_s, bare.cpu_percent, bare.peak_kib);
     fflush(stdout);
-    for (const Program &p : PROGRAMS) {
-        if (!only.empty() && std::find(only.begin(), only.end(), p.name) == only.end())
-            continue;
-        Figures f = measure(installed(board, p.name), p.arg, self, starts, seconds);
-        printf("| %s | %.1f | %.2f | %.1f%s | %.1f | %.2f | %ld | %ld |\n", p.name, f.first_frame_ms,
-               f.first_frame_ms / bare.first_frame_ms, f.wakeups_per_s,
-               f.thread_ended ? " (a thread ended)" : "", bare.wakeups_per_s, f.cpu_percent, f.peak_kib,
-               bare.peak_kib);
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        const Program &p = *chosen[i];
+        Figures f = idle(paths[i], p.arg, self, board, seconds);
+        const double ms = median(times[i]);
+        char earlier[64] = "";
+        if (compare) {
+            const double b = median(before_times[i]);
+            snprintf(earlier, sizeof earlier, " %.1f | %.2f |", b, b / bare_ms);
+        }
+        printf("| %s |%s %.1f | %.2f | %.1f%s | %.1f | %.2f | %ld | %ld |\n", p.name, earlier, ms, ms / bare_ms,
+               f.wakeups_per_s, f.thread_ended ? " (a thread ended)" : "", bare.wakeups_per_s, f.cpu_percent,
+               f.peak_kib, bare.peak_kib);
         fflush(stdout);
     }
     stop_xvfb();

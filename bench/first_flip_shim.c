@@ -1,7 +1,9 @@
 /* Preloaded into a program by bench_startup: the first time the program puts
  * a frame on the screen (SDL_Flip or SDL_UpdateRect(s)), one byte goes to the
  * descriptor that BENCH_FIRST_FLIP_FD names, so that every program's first
- * frame is seen the same way, whether it writes the LCD flush switch or not. */
+ * frame is seen the same way, whether it writes the LCD flush switch or not.
+ * With BENCH_EXIT_AT_FIRST_FLIP set the program ends right there, so that a
+ * profiler run (perf record, strace) covers the start-up alone. */
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
 #endif
@@ -14,11 +16,13 @@ static void first_frame_seen(void)
 {
     static int told;
     const char *fd = getenv("BENCH_FIRST_FLIP_FD");
-    if (told || !fd)
+    if (told)
         return;
     told = 1;
-    if (write(atoi(fd), "1", 1) != 1)
+    if (fd && write(atoi(fd), "1", 1) != 1)
         return;
+    if (getenv("BENCH_EXIT_AT_FIRST_FLIP"))
+        _exit(0);
 }
 
 int SDL_Flip(SDL_Surface *screen)

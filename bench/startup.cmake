@@ -1,6 +1,7 @@
 # Start-up and idle of every program against a bare SDL program. It lays out
 # a board from a whole build, so it runs by hand after a full build:
-# build/host/bench/bench_startup [--build BUILD_DIR] [--seconds N].
+# build/host/bench/bench_startup [--build BUILD_DIR] [--before BUILD_DIR]
+# [--seconds N] [--starts N] [--x11] [PROGRAM...].
 vx31_bench(bench_startup SOURCES bench_startup.cpp bench_support.cpp)
 set(bench_startup_dir "${CMAKE_CURRENT_BINARY_DIR}/startup")
 file(MAKE_DIRECTORY "${bench_startup_dir}")

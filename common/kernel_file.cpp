@@ -7,16 +7,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 void write_proc_int(const char *path, int value)
 {
     char record[32] = {};
     snprintf(record, sizeof record, "%d", value);
-    FILE *f = kc_fopen(path, "w");
-    if (!f)
+    // Written over the file's start, and cut to the record only when the
+    // file held more: where a kernel file is a plain file (the board), a
+    // truncation before every write frees and allocates its block again,
+    // which costs milliseconds on a disk with discards.
+    int fd = kc_open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
         return;
-    fwrite(record, sizeof record, 1, f);
-    fclose(f);
+    (void)!kc_write(fd, record, sizeof record);
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_size > off_t(sizeof record))
+        kc_ftruncate(fd, sizeof record);
+    kc_close(fd);
 }
 
 int leading_int(const char *text)

@@ -1,7 +1,13 @@
 #include "sound_screen.h"
 
+#include "kernel_controls.h"
 #include "program.h"
 #include "regular_file.h"
+
+#include <climits>
+#include <cstring>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 SDL_Surface *screen = nullptr;
 
@@ -24,7 +30,127 @@ SDL_RWops *open_resource_file(const char *path)
     return rw;
 }
 
+namespace {
+
+int close_mapped(SDL_RWops *rw)
+{
+    if (rw) {
+        kc_munmap(rw->hidden.mem.base, size_t(rw->hidden.mem.stop - rw->hidden.mem.base));
+        SDL_FreeRW(rw);
+    }
+    return 0;
+}
+
+}  // namespace
+
+SDL_RWops *map_resource_file(const char *path)
+{
+    const int fd = open_regular_file(path);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    void *map = MAP_FAILED;
+    size_t size = 0;
+    if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX) {
+        size = size_t(st.st_size);
+        map = kc_mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    kc_close(fd);
+    SDL_RWops *rw = map != MAP_FAILED ? SDL_RWFromConstMem(map, int(size)) : nullptr;
+    if (!rw) {
+        if (map != MAP_FAILED)
+            kc_munmap(map, size);
+        return open_resource_file(path);
+    }
+    rw->close = close_mapped;
+    return rw;
+}
+
 void sdlFlipScreen() { SDL_Flip(screen); }
+
+namespace {
+
+enum class Layout { OTHER, RGB24, RGBA32, ARGB32 };
+
+Layout layout_of(const SDL_PixelFormat *f)
+{
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN)
+        return Layout::OTHER;
+    if (f->BitsPerPixel == 24 && f->BytesPerPixel == 3 && f->Rmask == 0xFF && f->Gmask == 0xFF00 &&
+        f->Bmask == 0xFF0000 && f->Amask == 0)
+        return Layout::RGB24;
+    if (f->BitsPerPixel == 32 && f->BytesPerPixel == 4 && f->Gmask == 0xFF00 && f->Amask == 0xFF000000) {
+        if (f->Rmask == 0xFF && f->Bmask == 0xFF0000)
+            return Layout::RGBA32;
+        if (f->Rmask == 0xFF0000 && f->Bmask == 0xFF)
+            return Layout::ARGB32;
+    }
+    return Layout::OTHER;
+}
+
+// One row of `w` pixels of `from` into ARGB8888.
+void row_to_argb(Layout from, const Uint8 *src, Uint32 *dst, int w)
+{
+    switch (from) {
+    case Layout::RGB24:
+        for (int x = 0; x < w; ++x, src += 3)
+            dst[x] = 0xFF000000u | Uint32(src[0]) << 16 | Uint32(src[1]) << 8 | src[2];
+        break;
+    case Layout::RGBA32:
+        for (int x = 0; x < w; ++x) {
+            Uint32 v;
+            memcpy(&v, src + 4 * x, 4);
+            dst[x] = (v & 0xFF00FF00u) | (v & 0xFFu) << 16 | (v >> 16 & 0xFFu);
+        }
+        break;
+    case Layout::ARGB32:
+        memcpy(dst, src, size_t(w) * 4);
+        break;
+    case Layout::OTHER:
+        break;
+    }
+}
+
+}  // namespace
+
+SDL_Surface *display_format_alpha(SDL_Surface *surface)
+{
+    const Layout from = surface ? layout_of(surface->format) : Layout::OTHER;
+    // A colour key or a surface alpha changes what SDL makes of the pixels.
+    if (from == Layout::OTHER || (surface->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL)) ||
+        surface->format->alpha != SDL_ALPHA_OPAQUE || SDL_MUSTLOCK(surface) || surface->w <= 0 || surface->h <= 0)
+        return SDL_DisplayFormatAlpha(surface);
+    // What SDL would make, learnt from its conversion of one pixel.
+    SDL_Surface *one = SDL_CreateRGBSurfaceFrom(surface->pixels, 1, 1, surface->format->BitsPerPixel,
+                                                surface->pitch, surface->format->Rmask, surface->format->Gmask,
+                                                surface->format->Bmask, surface->format->Amask);
+    if (!one)
+        return SDL_DisplayFormatAlpha(surface);
+    one->flags = (one->flags & SDL_PREALLOC) | (surface->flags & ~SDL_PREALLOC);
+    SDL_Surface *probe = SDL_DisplayFormatAlpha(one);
+    SDL_FreeSurface(one);
+    if (!probe)
+        return nullptr;
+    const SDL_PixelFormat *pf = probe->format;
+    SDL_Surface *out = nullptr;
+    if (layout_of(pf) == Layout::ARGB32 && !(probe->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL)))
+        out = SDL_CreateRGBSurface(probe->flags & ~(SDL_SRCALPHA | SDL_RLEACCELOK), surface->w, surface->h, 32,
+                                   pf->Rmask, pf->Gmask, pf->Bmask, pf->Amask);
+    if (out) {
+        SDL_SetAlpha(out, probe->flags & (SDL_SRCALPHA | SDL_RLEACCELOK), pf->alpha);
+        if (out->flags != probe->flags || SDL_MUSTLOCK(out)) {
+            SDL_FreeSurface(out);
+            out = nullptr;
+        }
+    }
+    SDL_FreeSurface(probe);
+    if (!out)
+        return SDL_DisplayFormatAlpha(surface);
+    for (int y = 0; y < surface->h; ++y)
+        row_to_argb(from, static_cast<const Uint8 *>(surface->pixels) + size_t(y) * surface->pitch,
+                    reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(out->pixels) + size_t(y) * out->pitch), surface->w);
+    return out;
+}
 
 // ---- Both kits ----
 

@@ -42,6 +42,10 @@ void sound_set_release_delay(Uint32 ms);
 // A stream over the regular file at a device path (regular_file.h's rule),
 // closing the file with itself; null when the path holds none.
 SDL_RWops *open_resource_file(const char *path);
+// The same over a read-only mapping of the file, unmapped as the stream
+// closes (a stream when it cannot be mapped): for a font, which the font
+// engine reads in many small pieces, each a seek and a read on a stream.
+SDL_RWops *map_resource_file(const char *path);
 
 // The display surface, shared by both kits.
 extern SDL_Surface *screen;
@@ -71,6 +75,11 @@ inline void apply_surface(int x, int y, SDL_Surface *source, SDL_Surface *destin
     sdl_draw_pic(x, y, source, destination);
 }
 
+// SDL_DisplayFormatAlpha, the same surface made in one pass for the layouts
+// that SDL_image gives PNG pictures (RGB, RGBA) and SDL_ttf gives texts
+// (ARGB), where SDL 1.2 converts pixel by pixel through its generic path.
+SDL_Surface *display_format_alpha(SDL_Surface *surface);
+
 // Player kit.
 void init_rect(SDL_Rect *rect, int x, int y, int w, int h);
 void init_rect_pos(SDL_Rect *rect, int x, int y);
@@ -79,6 +88,8 @@ int blitSurface(SDL_Surface *source, SDL_Rect *source_rect, SDL_Surface *target,
 // high byte (no alpha when alpha < 0 or depth < 25). rgb >= 0 (0xRRGGBB) fills
 // it, opaque when alpha < 0, else with that alpha.
 SDL_Surface *create_surface(int w, int h, int depth, int rgb, int alpha);
+// TTF_OpenFont of the regular file at a device path: null when the path
+// holds none (nothing reported).
 TTF_Font *load_font(const char *path, int size);
 // The text in the display format with alpha; the caller frees it.
 SDL_Surface *draw_text(const char *text, TTF_Font *font, const SDL_Color *color);
@@ -87,10 +98,11 @@ void sdl_draw_text_xmid(int y, TTF_Font *font, const SDL_Color *color, const cha
 // The picture in the display format with alpha, or null (after "failed load
 // to <path>") when it cannot be loaded.
 SDL_Surface *load_image(const char *path);
-// IMG_Load and TTF_OpenFont of the regular file at a device path, as they
-// stand: null when the path holds none (nothing converted, nothing reported).
+// IMG_Load of the regular file at a device path, as it stands: null when the
+// path holds none (nothing converted, nothing reported). The one picture
+// loader under DebugIMGLoad, load_image and the programs that draw their
+// pictures unconverted.
 SDL_Surface *load_picture_file(const char *path);
-TTF_Font *open_font_file(const char *path, int size);
 // The audio players' video start-up: SDL with timer and video, no cursor,
 // `screen` at 480 x 272 x 16, a 24-bit cache surface of the same size in
 // *cache (null when it cannot be made) and SDL_ttf. 0, or 1 when SDL or the

@@ -1,5 +1,7 @@
-// The key-click sounds, apart from the screen kits so that a program without
-// them does not link SDL_mixer.
+// The key-click sounds, apart from the screen kits. SDL_mixer and the many
+// libraries it brings (decoders, sound servers) are opened at sound_init,
+// which the programs call after their first frame, rather than by the loader
+// before main: loading them costs more than all the rest of a start.
 #include "sound_screen.h"
 
 #include "event_poll.h"
@@ -7,10 +9,48 @@
 #include "settings.h"
 
 #include <cstdio>
+#include <dlfcn.h>
 
 Mix_Chunk *sound_effects[SOUND_EFFECT_COUNT] = {};
 
 namespace {
+
+// SDL_mixer 1.2 keeps this name across its releases.
+const char *const SDL_MIXER_SONAME = "libSDL_mixer-1.2.so.0";
+
+// The SDL_mixer functions the key sounds call, looked up once.
+struct Mixer {
+    decltype(&::Mix_OpenAudio) OpenAudio;
+    decltype(&::Mix_CloseAudio) CloseAudio;
+    decltype(&::Mix_QuerySpec) QuerySpec;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed;
+    decltype(&::Mix_Playing) Playing;
+    decltype(&::Mix_HaltChannel) HaltChannel;
+    decltype(&::Mix_FreeChunk) FreeChunk;
+};
+
+template <class Fn> bool look_up(void *library, const char *name, Fn *fn)
+{
+    *fn = reinterpret_cast<Fn>(dlsym(library, name));
+    return *fn != nullptr;
+}
+
+// SDL_mixer, opened at the first need and kept for the process; null when it
+// is missing, which leaves the program without sounds as a missing device
+// does.
+const Mixer *mixer()
+{
+    static Mixer m;
+    static const bool loaded = [] {
+        void *lib = dlopen(SDL_MIXER_SONAME, RTLD_NOW | RTLD_LOCAL);
+        return lib && look_up(lib, "Mix_OpenAudio", &m.OpenAudio) && look_up(lib, "Mix_CloseAudio", &m.CloseAudio) &&
+               look_up(lib, "Mix_QuerySpec", &m.QuerySpec) && look_up(lib, "Mix_LoadWAV_RW", &m.LoadWAV_RW) &&
+               look_up(lib, "Mix_PlayChannelTimed", &m.PlayChannelTimed) && look_up(lib, "Mix_Playing", &m.Playing) &&
+               look_up(lib, "Mix_HaltChannel", &m.HaltChannel) && look_up(lib, "Mix_FreeChunk", &m.FreeChunk);
+    }();
+    return loaded ? &m : nullptr;
+}
 
 const char *const SOUND_FILES[SOUND_EFFECT_COUNT] = {nullptr, "2.wav", "3.wav", "4.wav", nullptr, nullptr};
 
@@ -33,7 +73,8 @@ Uint32 release_delay_ms = 1000;
 
 void open_audio()
 {
-    audio_opened = Mix_OpenAudio(program_policy().key_sound_rate, AUDIO_S16LSB, 2, 1024) == 0;
+    const Mixer *mix = mixer();
+    audio_opened = mix && mix->OpenAudio(program_policy().key_sound_rate, AUDIO_S16LSB, 2, 1024) == 0;
 }
 
 void release_when_quiet();
@@ -47,11 +88,11 @@ void release_when_quiet()
 {
     if (!audio_opened)
         return;
-    if (Mix_Playing(-1) > 0) {
+    if (mixer()->Playing(-1) > 0) {
         release_later(release_delay_ms);
         return;
     }
-    Mix_CloseAudio();
+    mixer()->CloseAudio();
     audio_opened = false;
 }
 
@@ -64,10 +105,10 @@ bool reopen_audio()
         return false;
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels) == 1 && rate == opened_rate && format == opened_format &&
+    if (mixer()->QuerySpec(&rate, &format, &channels) == 1 && rate == opened_rate && format == opened_format &&
         channels == opened_channels)
         return true;
-    Mix_CloseAudio();
+    mixer()->CloseAudio();
     audio_opened = false;
     return false;
 }
@@ -84,7 +125,13 @@ Uint32 play_time_ms(const Mix_Chunk *chunk)
 Mix_Chunk *load_sound(const char *path)
 {
     SDL_RWops *rw = open_resource_file(path);
-    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!rw)
+        return nullptr;
+    if (!mixer()) {
+        SDL_RWclose(rw);
+        return nullptr;
+    }
+    return mixer()->LoadWAV_RW(rw, 1);
 }
 
 void reset_for_program()
@@ -117,7 +164,7 @@ int sound_file_path(char *path, size_t size, const char *dir, int index)
 void sound_init()
 {
     open_audio();
-    audio_usable = audio_opened && Mix_QuerySpec(&opened_rate, &opened_format, &opened_channels) == 1;
+    audio_usable = audio_opened && mixer()->QuerySpec(&opened_rate, &opened_format, &opened_channels) == 1;
     if (!audio_opened)
         printf("Can't initialize Sounds.");
     puts("Sound Init Ok");
@@ -141,7 +188,7 @@ void sound_out(int index)
     // missing device does.
     if (!audio_opened && (!audio_usable || !reopen_audio()))
         return;
-    Mix_PlayChannelTimed(-1, chunk, 0, -1);
+    mixer()->PlayChannelTimed(-1, chunk, 0, -1);
     release_later(play_time_ms(chunk) + release_delay_ms);
 }
 
@@ -149,14 +196,14 @@ void sound_deinit()
 {
     printf("De-initializing");
     if (audio_opened)
-        Mix_HaltChannel(-1);
+        mixer()->HaltChannel(-1);
     for (Mix_Chunk *&chunk : sound_effects) {
         if (chunk)
-            Mix_FreeChunk(chunk);
+            mixer()->FreeChunk(chunk);
         chunk = nullptr;
     }
     if (audio_opened)
-        Mix_CloseAudio();
+        mixer()->CloseAudio();
     audio_opened = audio_usable = false;
     event_poll_when_idle(0, nullptr);
 }

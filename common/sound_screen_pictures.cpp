@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
 // As IMG_Load, which takes the type from the name's extension.
-SDL_Surface *load_picture(const char *path)
+SDL_Surface *load_picture_file(const char *path)
 {
     SDL_RWops *rw = open_resource_file(path);
     if (!rw)
@@ -19,16 +17,12 @@ SDL_Surface *load_picture(const char *path)
     return IMG_LoadTyped_RW(rw, 1, const_cast<char *>(dot ? dot + 1 : nullptr));
 }
 
-}  // namespace
-
-SDL_Surface *load_picture_file(const char *path) { return load_picture(path); }
-
 SDL_Surface *DebugIMGLoad(const char *path, int alpha)
 {
-    SDL_Surface *loaded = load_picture(path);
+    SDL_Surface *loaded = load_picture_file(path);
     SDL_Surface *converted = nullptr;
     if (loaded) {
-        converted = alpha ? SDL_DisplayFormatAlpha(loaded) : SDL_DisplayFormat(loaded);
+        converted = alpha ? display_format_alpha(loaded) : SDL_DisplayFormat(loaded);
         SDL_FreeSurface(loaded);
     }
     if (!converted)
@@ -48,10 +42,10 @@ int sdlDrawPicture(int x, int y, const char *path, int alpha)
 
 SDL_Surface *load_image(const char *path)
 {
-    SDL_Surface *loaded = load_picture(path);
+    SDL_Surface *loaded = load_picture_file(path);
     SDL_Surface *converted = nullptr;
     if (loaded) {
-        converted = SDL_DisplayFormatAlpha(loaded);
+        converted = display_format_alpha(loaded);
         SDL_FreeSurface(loaded);
     }
     // A picture that cannot be loaded is not drawn; the program goes on.

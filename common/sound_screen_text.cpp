@@ -19,12 +19,6 @@ const ProgramReset reset{reset_for_program};
 // x of a text `width` pixels wide centred across the screen.
 int centred_x(int width) { return (SCREEN_WIDTH - width) / 2; }
 
-TTF_Font *open_font(const char *path, int size)
-{
-    SDL_RWops *rw = open_resource_file(path);
-    return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
-}
-
 SDL_Surface *render(TTF_Font *font, const char *text, const SDL_Color *color)
 {
     if (!font || !text || !color)
@@ -55,8 +49,6 @@ void draw_converted(int x, int y, bool centred, TTF_Font *font, const SDL_Color 
 
 }  // namespace
 
-TTF_Font *open_font_file(const char *path, int size) { return open_font(path, size); }
-
 // ---- Radio kit ----
 
 int sdlInit()
@@ -73,7 +65,7 @@ int sdlInit()
         return -1;
     }
     TTF_Init();
-    sdl_font = open_font(FONT_PATH, FONT_SIZE);
+    sdl_font = load_font(FONT_PATH, FONT_SIZE);
     return sdl_font ? 0 : -1;
 }
 
@@ -99,14 +91,18 @@ int sdlDrawText_alignment(int, int y, const char *text, const SDL_Color *color)
 
 // ---- Player kit ----
 
-TTF_Font *load_font(const char *path, int size) { return open_font(path, size); }
+TTF_Font *load_font(const char *path, int size)
+{
+    SDL_RWops *rw = map_resource_file(path);
+    return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+}
 
 SDL_Surface *draw_text(const char *text, TTF_Font *font, const SDL_Color *color)
 {
     SDL_Surface *rendered = render(font, text, color);
     if (!rendered)
         return nullptr;
-    SDL_Surface *converted = SDL_DisplayFormatAlpha(rendered);
+    SDL_Surface *converted = display_format_alpha(rendered);
     SDL_FreeSurface(rendered);
     return converted;
 }

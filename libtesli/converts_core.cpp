@@ -16,8 +16,11 @@ CodeTable gb18030_unicode_tbl{"gb18030_unicode_tbl.bin", 23940, 4, Index::two_by
                               nullptr};
 
 unsigned tables_generation = 1;
+uint32_t tables_deferred = 0;
 
 namespace {
+
+const TableSet *deferred_set = nullptr;
 
 // ---- The four-byte GB18030 codes ----
 
@@ -143,6 +146,7 @@ int encode_utf8(uint16_t unicode, uint8_t *out)
 
 int load_tables(const TableSet &set, uint32_t bits)
 {
+    tables_deferred = 0;
     for (size_t i = 0; i < set.count; ++i) {
         const LoadStep &step = set.steps[i];
         CodeTable &t = *step.table;
@@ -158,8 +162,28 @@ int load_tables(const TableSet &set, uint32_t bits)
 
 void free_tables(const TableSet &set)
 {
+    tables_deferred = 0;
     for (size_t i = 0; i < set.count; ++i)
         free_table(*set.steps[i].table);
+}
+
+void defer_tables(const TableSet &set, uint32_t bits)
+{
+    free_tables(set);
+    deferred_set = &set;
+    tables_deferred = bits;
+}
+
+void load_deferred_table(CodeTable &t)
+{
+    for (size_t i = 0; i < deferred_set->count; ++i) {
+        const LoadStep &step = deferred_set->steps[i];
+        if (step.table != &t || !(tables_deferred & step.bit))
+            continue;
+        tables_deferred &= ~step.bit;
+        if (!load_table(t, deferred_set->open))
+            std::printf("%s,%d: error\n", "convert_init", step.number);
+    }
 }
 
 int encode_utf8_string(const uint16_t *src, uint8_t *out, int limit)

@@ -65,7 +65,21 @@ struct TableSet {
 // Loads the tables whose bits are set and frees the others, in load order;
 // 1, or 0 after a file read only in part.
 int load_tables(const TableSet &set, uint32_t bits);
+// Frees every table and has those whose bits are set read at their first
+// lookup instead (need_table), so that a start that looks up nothing in them
+// reads none; a read delivering only part of a table prints its message then.
+void defer_tables(const TableSet &set, uint32_t bits);
 void free_tables(const TableSet &set);
+
+// The bits of the tables deferred and not yet tried.
+extern uint32_t tables_deferred;
+void load_deferred_table(CodeTable &t);
+// Before a lookup in `t`: a deferred table is read now, once.
+inline void need_table(CodeTable &t)
+{
+    if (tables_deferred && !t.data)
+        load_deferred_table(t);
+}
 
 // Counts the changes of the loaded tables, so that what is derived from them
 // (the single-byte answers) knows when to be made again.
@@ -145,6 +159,7 @@ constexpr uint16_t kBig5First = 0xA140, kBig5Last = 0xF9FE;
 
 inline uint16_t big5(uint16_t code)
 {
+    need_table(big5_unicode_tbl);
     if (!big5_unicode_tbl.data)
         return 0;
     if (code < 0x80)
@@ -159,6 +174,7 @@ constexpr uint16_t kGb18030First = 0x8140, kGb18030Last = 0xFE4F;
 
 inline uint16_t gb18030(uint16_t code)
 {
+    need_table(gb18030_unicode_tbl);
     if (!gb18030_unicode_tbl.data) {
         std::puts("NULL == gb18030_unicode_tbl");
         return 0;

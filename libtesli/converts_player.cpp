@@ -51,8 +51,8 @@ int convert_init(void)
 
 int convert_init_decoding(void)
 {
-    convert_uninit();
-    return load_tables(kTables, 0x005);
+    defer_tables(kTables, 0x005);
+    return 1;
 }
 
 void convert_set_table_dir(const char *dir) { table_dir = dir ? dir : kPlayerTables; }

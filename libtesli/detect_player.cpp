@@ -214,6 +214,10 @@ int scan_line(int type, const uint8_t *text, size_t size, uint16_t *line, int ro
     int stop = SCAN_FULL;
     if (room > 0) {
         const CodeTable &gb = gb18030_unicode_tbl, &big5 = big5_unicode_tbl;
+        if (type == CHAR_SET_GB18030)
+            need_table(gb18030_unicode_tbl);
+        else if (type == CHAR_SET_BIG5)
+            need_table(big5_unicode_tbl);
         if (type == CHAR_SET_UTF8)
             stop = scan_utf8(s);
         else if (type == CHAR_SET_GB18030 && gb.data && gb.index)

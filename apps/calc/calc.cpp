@@ -130,7 +130,7 @@ namespace {
 // Only a regular file is read: a FIFO or a device in a picture's place
 // would hold the start-up for ever. The pictures are BMP files, which SDL
 // reads itself: the calculator needs no SDL_image.
-SDL_Surface *load_picture(const char *file)
+SDL_Surface *load_bitmap(const char *file)
 {
     SDL_ClearError();
     SDL_RWops *rw = open_resource_file(file);
@@ -146,12 +146,12 @@ SDL_Surface *load_picture(const char *file)
 
 void Init_Vfont()
 {
-    image_vfont = load_picture("font10x16.bmp");
+    image_vfont = load_bitmap("font10x16.bmp");
     if (image_vfont)
         SDL_SetColorKey(image_vfont, SDL_SRCCOLORKEY, SDL_MapRGB(image_vfont->format, 255, 255, 255));
 }
 
-void Init_Calc() { image_calc = load_picture("calc.bmp"); }
+void Init_Calc() { image_calc = load_bitmap("calc.bmp"); }
 
 void draw_text(SDL_Surface *surface, int x, int y, const char *text)
 {

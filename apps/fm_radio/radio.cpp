@@ -298,6 +298,8 @@ int fm_radio_start()
     fm_load_pictures();
     fm_draw_main_menu(0);
     start_flush_screen();
+    // The tuning page's pictures wait until the first frame is shown.
+    fm_load_tuning_pictures();
     set_cpu_freq(144);
 
     fm_idle.start(SDL_GetTicks());

@@ -79,6 +79,10 @@ const char *radio_text(RadioText id) { return fm_text(TEXTS[id]); }
 void fm_load_pictures()
 {
     fm_load_menu_pictures(check_file() == 0 ? RADIO_BACKGROUND : nullptr);
+}
+
+void fm_load_tuning_pictures()
+{
     fm_pic = fm_load_picture("fm_big.png");
     bottom_background = fm_load_picture("select_tiao.png");
     select_pic1 = fm_load_picture("select_kuang.png");
@@ -89,9 +93,17 @@ void fm_load_pictures()
         figure[d] = fm_load_picture((std::to_string(d) + ".png").c_str());
     sub_background = fm_load_picture("sub_bk.png");
     sub_focus = fm_load_picture("sub_item.png");
+    // The frame is composed on a copy of the fresh screen's format, black as
+    // the screen starts, so that it can be made while a page is shown.
     if (screen) {
-        draw_fixed_frame();
         tuning_frame = SDL_DisplayFormat(screen);
+        if (tuning_frame) {
+            SDL_FillRect(tuning_frame, nullptr, 0);
+            SDL_Surface *shown = screen;
+            screen = tuning_frame;
+            draw_fixed_frame();
+            screen = shown;
+        }
     }
 }
 

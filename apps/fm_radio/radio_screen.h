@@ -33,7 +33,10 @@ const char *radio_text(RadioText id);
 
 // ---- Pages (radio_screen.cpp) ----
 
+// The pictures of the menu pages, which the first frame needs.
 void fm_load_pictures();
+// The pictures of the tuning page and its fixed frame, after the first frame.
+void fm_load_tuning_pictures();
 void fm_free_pictures();
 void fm_draw_main_menu(int focus);
 void fm_draw_hp_note();

@@ -211,7 +211,6 @@ int fm_settings_main(int, char **)
     fmVolumeInit();
     bat_value = GetBatteryVal();
     brightness_init();
-    sound_init();
     menu_focus = 0;
     lang_value = get_sys_language();
     text_color = get_sys_text_color();
@@ -235,11 +234,16 @@ int fm_settings_main(int, char **)
     fm_load_menu_pictures(nullptr);
     fm_settings_draw_main(menu_focus);
     start_flush_screen();
+    // The idle and battery times count from the first frame, and the key
+    // sounds come after it: loading the mixer takes longer than all the rest
+    // of the start.
+    Uint32 now = SDL_GetTicks();
+    check_bat_time.restart();
     set_cpu_freq(144);
+    sound_init();
 
     key_vol = get_sys_volume();
-    idle.start(SDL_GetTicks());
-    check_bat_time.restart();
+    idle.start(now);
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
     fm_settings_main_loop();
 

@@ -291,7 +291,7 @@ int updater_main()
         SDL_Quit();
         return 0;
     }
-    sfont = open_font_file(FONT, FONT_SIZE);
+    sfont = load_font(FONT, FONT_SIZE);
     if (!sfont) {
         puts("TTF  font open fail");
         TTF_Quit();

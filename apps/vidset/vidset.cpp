@@ -78,7 +78,7 @@ void reset_state()
 
 int scaled(double scale, int design) { return int(scale * design); }
 
-SDL_Surface *load_picture(const char *path, bool translucent)
+SDL_Surface *load_menu_picture(const char *path, bool translucent)
 {
     SDL_Surface *s = load_picture_file(path);
     if (s && translucent)
@@ -200,7 +200,7 @@ void draw_settings_menu(int focused, SDL_Surface *target)
     sdl_draw_pic(0, 0, background, target);
     sdl_draw_pic(0, 0, listbutton, target);
     if (!focus_bar)
-        focus_bar = load_picture(FOCUS_PICTURE, true);
+        focus_bar = load_menu_picture(FOCUS_PICTURE, true);
     for (int r = 0; r < MENU_ROWS; ++r) {
         int y = scaled(scale_y, ROW_STEP * (r + 1));
         if (r == focused)
@@ -233,7 +233,6 @@ int vidset_start()
     program_select(PROGRAM_VIDSET);
     reset_state();
     sys_init();
-    sound_init();
     int language = read_language(LAUNCHER_SETTINGS);
     printf("vidset: language %d\n", language);
     text_language = language > 2 ? 2 : language;
@@ -256,12 +255,15 @@ int vidset_start()
     scale_y = OrigVarInfo.yres / DESIGN_HEIGHT;
     scale_x = OrigVarInfo.xres / DESIGN_WIDTH;
 
-    listbutton = load_picture(LIST_PICTURE, true);
-    background = load_picture(BACKGROUND_PICTURE, false);
+    listbutton = load_menu_picture(LIST_PICTURE, true);
+    background = load_menu_picture(BACKGROUND_PICTURE, false);
     sdl_draw_pic(0, 0, background, screen);
     set_vx31_lcd_flush(1);
     SDL_Flip(screen);
     draw_settings_menu(focus, screen);
+    // After the first frame: loading the mixer takes longer than all the
+    // rest of the start.
+    sound_init();
     SDL_EnableKeyRepeat(500, 300);
     return 0;
 }

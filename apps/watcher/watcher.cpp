@@ -144,10 +144,10 @@ bool watcher_start(bool own_timer)
         return fail("SDL_Init fail");
     if (TTF_Init() < 0)
         return fail("TTF_Init fail");
-    font = open_font_file(FONT_FILE, 100);
+    font = load_font(FONT_FILE, 100);
     if (!font)
         return fail("TTF  font open fail");
-    font_help = open_font_file(FONT_FILE, 12);
+    font_help = load_font(FONT_FILE, 12);
     if (!font_help)
         return fail("TTF  font_help open fail");
     SDL_ShowCursor(SDL_DISABLE);

@@ -179,9 +179,9 @@ std::vector<std::string> folder_names(const char *folder, bool folders, const ch
 void open_fonts()
 {
     const char *font = "/usr/share/fonts/vx31.ttf";
-    home.font = open_font_file(font, 16);
-    home.small = open_font_file(font, 13);
-    home.tiny = open_font_file(font, 10);
+    home.font = load_font(font, 16);
+    home.small = load_font(font, 13);
+    home.tiny = load_font(font, 10);
     if (!home.font)
         printf("failed load to %s\n", font);
 }

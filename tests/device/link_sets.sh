@@ -16,15 +16,19 @@ shift
 
 # Deliverable, then the libraries of its line. tunova's line also names
 # SDL_mixer, but the player plays no key sounds: it calls nothing of it, and
-# an unused library is not recorded.
+# an unused library is not recorded. A library marked @run is opened at run
+# time (dlopen) rather than recorded: the key sounds open SDL_mixer after the
+# first frame, since the loader's work on it and the many libraries it brings
+# took longer than all the rest of a start. Such a deliverable must not
+# record it and must name its soname for dlopen.
 lines() {
   cat <<'EOF'
 libtesli.so SDL SDL_image SDL_ttf SDL_mixer SDL_gfx
 tunova SDL SDL_image SDL_ttf
-tunova_set SDL SDL_image SDL_ttf SDL_mixer
+tunova_set SDL SDL_image SDL_ttf SDL_mixer@run
 fm_radio SDL SDL_image SDL_ttf
-fm_settings SDL SDL_image SDL_ttf SDL_mixer
-vidset SDL SDL_image SDL_ttf SDL_mixer
+fm_settings SDL SDL_image SDL_ttf SDL_mixer@run
+vidset SDL SDL_image SDL_ttf SDL_mixer@run
 recorder SDL SDL_image SDL_ttf
 updater SDL SDL_image SDL_ttf
 calc SDL m
@@ -61,7 +65,13 @@ for file in "$@"; do
     [ "$board_side" -eq 0 ] || allowed+=(libm.so ld-linux ld.so)
   else
     allowed+=(libstdc++.so libgcc_s.so libm.so)
-    for lib in $line; do wanted+=("$(soname_of "$lib")"); done
+    for lib in $line; do
+      case $lib in
+        *@run) soname=$(soname_of "${lib%@run}")
+               grep -aq "$soname" "$file" || { echo "FAIL: $name does not name $soname to open it"; failed=1; } ;;
+        *) wanted+=("$(soname_of "$lib")") ;;
+      esac
+    done
     allowed+=("${wanted[@]}")
   fi
   for w in "${wanted[@]}"; do

@@ -661,6 +661,32 @@ TEST_F(ConvertsPlayerForm, TablesComeFromTheProgramsFolder)
     EXPECT_EQ(UnicodeToBig5(0x4E00), 0xA440);
 }
 
+TEST_F(ConvertsPlayerForm, DecodingTablesAreReadAtTheirFirstLookupOnly)
+{
+    const std::string big5 = std::string(kTunovaTables) + "big5_unicode_tbl.bin";
+    const std::string gb = std::string(kTunovaTables) + "gb18030_unicode_tbl.bin";
+    const std::string big5_bytes = board.read(big5);
+    int result = -1;
+    EXPECT_EQ(captured_stdout([&] { result = convert_init_decoding(); }), "");
+    EXPECT_EQ(result, 1);
+    // Nothing read yet: a file gone before the first lookup is missed.
+    board.remove(big5);
+    EXPECT_EQ(Big5ToUnicode(0xA440), 0);
+
+    board.write(big5, big5_bytes);
+    convert_init_decoding();
+    EXPECT_EQ(Big5ToUnicode(0xA440), 0x4E00);
+    board.remove(big5);
+    EXPECT_EQ(Big5ToUnicode(0xA440), 0x4E00) << "a table once read is kept";
+    EXPECT_EQ(UnicodeToBig5(0x4E00), 0) << "the reverse tables are not asked for";
+
+    // A short file is told at its first lookup, once.
+    board.write(gb, board.read(gb).substr(0, 100));
+    EXPECT_EQ(captured_stdout([] { Gb18030ToUnicode(0xB0A1); }),
+              "convert_init,59: error\nNULL == gb18030_unicode_tbl\n");
+    EXPECT_EQ(captured_stdout([] { Gb18030ToUnicode(0xB0A1); }), "NULL == gb18030_unicode_tbl\n");
+}
+
 TEST_F(ConvertsPlayerForm, ShortTableFile)
 {
     const int numbers[] = {31, 45, 59, 73};

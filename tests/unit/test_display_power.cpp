@@ -59,6 +59,12 @@ TEST(ProcFiles, WriteProcIntSendsDigitsInAZeroFilledRecord)
     EXPECT_EQ(sent[0], '6');
     EXPECT_EQ(sent[1], '0');
     EXPECT_EQ(sent.find_first_not_of('\0', 2), std::string::npos);
+    // Whatever the file held before, it holds the record alone after.
+    for (const std::string &before : {std::string(100, '9'), std::string("7\n"), std::string()}) {
+        board.write(BACKLIGHT, before);
+        write_proc_int(BACKLIGHT, 5);
+        EXPECT_EQ(board.read(BACKLIGHT), kernel_record("5")) << before.size();
+    }
 
     make_unwritable(board, BACKLIGHT);
     write_proc_int(BACKLIGHT, 1);  // skipped silently

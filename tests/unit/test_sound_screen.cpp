@@ -417,6 +417,91 @@ TEST(SoundScreen, PicturesAreConvertedToTheDisplayFormat)
     }
 }
 
+TEST(SoundScreen, AMappedResourceReadsAsTheFileAndOnlyARegularFileMaps)
+{
+    TestBoard board;
+    const char *const path = "/usr/share/fonts/mapped.ttf";
+    const std::string bytes = "0123456789abcdef";
+    for (const std::string &content : {bytes, std::string()}) {
+        board.write(path, content);
+        SDL_RWops *rw = map_resource_file(path);
+        ASSERT_NE(rw, nullptr);
+        char got[32] = {};
+        EXPECT_EQ(SDL_RWseek(rw, 4, RW_SEEK_SET), 4);
+        EXPECT_EQ(SDL_RWread(rw, got, 1, sizeof got), int(content.size() > 4 ? content.size() - 4 : 0));
+        EXPECT_EQ(std::string(got), content.size() > 4 ? content.substr(4) : "");
+        EXPECT_EQ(SDL_RWclose(rw), 0);
+    }
+    board.remove(path);
+    EXPECT_EQ(map_resource_file(path), nullptr);
+    for (Special kind : EVERY_SPECIAL) {
+        SCOPED_TRACE(special_name(kind));
+        ReadDeadline deadline;
+        SpecialFile planted(board, path, kind, bytes);
+        EXPECT_EQ(map_resource_file(path), nullptr);
+    }
+}
+
+TEST(SoundScreen, QuickAlphaConversionMakesWhatSdlMakes)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    ASSERT_NE(SDL_SetVideoMode(480, 272, 16, SDL_SWSURFACE), nullptr);
+    struct Case {
+        const char *name;
+        int depth;
+        Uint32 r, g, b, a;
+        bool colour_key;
+        int surface_alpha;  // -1: no SDL_SetAlpha
+    } cases[] = {
+        {"a PNG's RGB", 24, 0xFF, 0xFF00, 0xFF0000, 0, false, -1},
+        {"a PNG's RGBA", 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, false, -1},
+        {"a text's ARGB", 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, false, -1},
+        {"RGBA blended without its alpha", 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, false, 0},
+        {"RGB with a colour key", 24, 0xFF, 0xFF00, 0xFF0000, 0, true, -1},
+        {"RGB at half alpha", 24, 0xFF, 0xFF00, 0xFF0000, 0, false, 128},
+        {"BGR", 24, 0xFF0000, 0xFF00, 0xFF, 0, false, -1},
+    };
+    unsigned seed = 7;
+    for (const Case &c : cases) {
+        for (int w : {1, 7, 33}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(w));
+            SDL_Surface *src = SDL_CreateRGBSurface(SDL_SWSURFACE, w, 5, c.depth, c.r, c.g, c.b, c.a);
+            ASSERT_NE(src, nullptr);
+            for (int y = 0; y < src->h; ++y)
+                for (int x = 0; x < src->pitch; ++x)
+                    static_cast<Uint8 *>(src->pixels)[y * src->pitch + x] = Uint8((seed = seed * 1103515245 + 12345) >> 16);
+            if (c.colour_key)
+                SDL_SetColorKey(src, SDL_SRCCOLORKEY, SDL_MapRGB(src->format, 1, 2, 3));
+            if (c.surface_alpha >= 0)
+                SDL_SetAlpha(src, c.surface_alpha ? SDL_SRCALPHA : 0, Uint8(c.surface_alpha));
+            SDL_Surface *sdl = SDL_DisplayFormatAlpha(src);
+            SDL_Surface *ours = display_format_alpha(src);
+            ASSERT_NE(sdl, nullptr);
+            ASSERT_NE(ours, nullptr);
+            EXPECT_EQ(ours->flags, sdl->flags);
+            EXPECT_EQ(ours->w, sdl->w);
+            EXPECT_EQ(ours->h, sdl->h);
+            const SDL_PixelFormat &o = *ours->format, &s = *sdl->format;
+            EXPECT_EQ(o.BitsPerPixel, s.BitsPerPixel);
+            EXPECT_EQ(o.Rmask, s.Rmask);
+            EXPECT_EQ(o.Gmask, s.Gmask);
+            EXPECT_EQ(o.Bmask, s.Bmask);
+            EXPECT_EQ(o.Amask, s.Amask);
+            EXPECT_EQ(o.alpha, s.alpha);
+            EXPECT_EQ(o.colorkey, s.colorkey);
+            for (int y = 0; y < sdl->h; ++y)
+                EXPECT_EQ(memcmp(static_cast<Uint8 *>(ours->pixels) + y * ours->pitch,
+                                 static_cast<Uint8 *>(sdl->pixels) + y * sdl->pitch, size_t(sdl->w) * 4),
+                          0)
+                    << "row " << y;
+            SDL_FreeSurface(ours);
+            SDL_FreeSurface(sdl);
+            SDL_FreeSurface(src);
+        }
+    }
+    SDL_Quit();
+}
+
 TEST(SoundScreen, CreatedSurfacesHaveTheirMasksAndFill)
 {
     struct Case {

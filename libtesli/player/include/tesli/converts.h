@@ -18,7 +18,10 @@ extern "C" {
  * Returns 1, or 0 when a file could be read only in part. */
 int convert_init(void);
 /* As convert_init, the two tables to Unicode only (Big5 and GB18030), which
- * is all that decoding text needs; the reverse lookups then answer 0. */
+ * is all that decoding text needs; the reverse lookups then answer 0. Each
+ * table is read at its first lookup (a read delivering only part of it prints
+ * its message then), so that a start that decodes nothing in Big5 or GB18030
+ * reads neither. Returns 1. */
 int convert_init_decoding(void);
 /* The folder the next loads read, ending in '/' ("./table/" in tunova_set);
  * null, and every program_select, go back to the player's own. The string
