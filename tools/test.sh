@@ -25,6 +25,18 @@ count_ctest() {  # adds a ctest log's totals
   passed=$((passed + total - bad)); failed=$((failed + bad))
 }
 
+# timed LABEL CMD...: runs CMD and notes its wall time and the CPU time
+# (user and system) of everything it waited for in build/times.log; a
+# loaded machine stretches the wall time, the CPU time much less.
+timed() {
+  local label=$1; shift
+  local TIMEFORMAT="$label: %0R s wall, %0U s user, %0S s sys"
+  local status=0
+  { time "$@" 2>&3; } 3>&2 2>> build/times.log || status=$?
+  tail -1 build/times.log
+  return "$status"
+}
+
 build() {
   # A build folder of another generator is configured afresh.
   local fresh=()
@@ -37,6 +49,7 @@ build() {
 }
 
 mkdir -p build
+: > build/times.log
 # The device sysroot is fetched while the other presets build.
 bash tools/make-sysroot.sh > build/sysroot.log 2>&1 &
 sysroot_pid=$!
@@ -50,6 +63,27 @@ sysroot_ready() {  # waits for the fetch to end (once); its status
   fi
   return "$sysroot_status"
 }
+# Runs one built preset's tests and adds them to the totals.
+run_tests() {
+  case $1 in
+    fuzz)
+      if fuzz/run-all build/fuzz "$fuzz_seconds"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi ;;
+    tsan)
+      ctest --preset tsan -j "$jobs" -L threaded 2>&1 | tee build/ctest-tsan.log
+      count_ctest build/ctest-tsan.log ;;
+    *)
+      ctest --preset "$1" -j "$jobs" -LE e2e 2>&1 | tee "build/ctest-$1.log"
+      count_ctest "build/ctest-$1.log"
+      # The end-to-end runs mostly wait (for a window, the engine, the
+      # music): twice as many of them side by side as there are cores, but
+      # for the sanitizer build, whose programs keep a core busy.
+      local e2e_jobs=$((2 * jobs))
+      [ "$1" != asan ] || e2e_jobs=$jobs
+      ctest --preset "$1" -j "$e2e_jobs" -L e2e 2>&1 | tee "build/ctest-$1-e2e.log"
+      count_ctest "build/ctest-$1-e2e.log" ;;
+  esac
+}
+
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(fuzz asan host tsan mipsel)
 for preset in "${presets[@]}"; do
@@ -58,25 +92,10 @@ for preset in "${presets[@]}"; do
     cat build/sysroot.log
     echo "the device sysroot could not be made"; failed=$((failed + 1)); continue
   fi
-  if ! build "$preset"; then failed=$((failed + 1)); continue; fi
-  case $preset in
-    fuzz)
-      if fuzz/run-all build/fuzz "$fuzz_seconds"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi ;;
-    tsan)
-      ctest --preset tsan -j "$jobs" -L threaded 2>&1 | tee build/ctest-tsan.log
-      count_ctest build/ctest-tsan.log ;;
-    *)
-      ctest --preset "$preset" -j "$jobs" -LE e2e 2>&1 | tee "build/ctest-$preset.log"
-      count_ctest "build/ctest-$preset.log"
-      # The end-to-end runs mostly wait (for a window, the engine, the
-      # music): twice as many of them side by side as there are cores, but
-      # for the sanitizer build, whose programs keep a core busy.
-      e2e_jobs=$((2 * jobs))
-      [ "$preset" != asan ] || e2e_jobs=$jobs
-      ctest --preset "$preset" -j "$e2e_jobs" -L e2e 2>&1 | tee "build/ctest-$preset-e2e.log"
-      count_ctest "build/ctest-$preset-e2e.log" ;;
-  esac
+  if ! timed "$preset build" build "$preset"; then failed=$((failed + 1)); continue; fi
+  timed "$preset tests" run_tests "$preset"
   echo "== $preset: $((SECONDS - start)) s"
 done
+cat build/times.log
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
