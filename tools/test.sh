@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every preset that CI checks and runs all
-# tests: fuzz targets for a bounded time, the tests under ASan+UBSan, the host
-# tests, the tests of threaded code under ThreadSanitizer, and the device
-# build's tests under qemu-mipsel (its sysroot is made when missing, while
-# the other presets build). Ends with one "N passed, N failed" line over
-# everything. Presets named on the command line run instead of those, e.g.
-# `bash tools/test.sh mipsel-board`: the MIPS programs on the board, all
-# their tests and end-to-end runs under qemu-mipsel.
+# tests: fuzz targets for a bounded time, the tests under ASan+UBSan (with the
+# end-to-end runs that the sanitizers add to), the host tests, the tests of
+# threaded code under ThreadSanitizer, the device build's image tests, and
+# the MIPS programs on the board with all the tests under qemu-mipsel (the
+# device sysroot is made when missing, while the other presets build). Ends
+# with one "N passed, N failed" line over everything, after each preset's
+# build and test times (build/times.log). Presets named on the command line
+# run instead of those, e.g. `bash tools/test.sh mipsel-board`.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh test || exit 1
@@ -76,16 +77,17 @@ run_tests() {
       count_ctest "build/ctest-$1.log"
       # The end-to-end runs mostly wait (for a window, the engine, the
       # music): twice as many of them side by side as there are cores, but
-      # for the sanitizer build, whose programs keep a core busy.
+      # for the sanitizer build and the emulated one, whose programs keep a
+      # core busy.
       local e2e_jobs=$((2 * jobs))
-      [ "$1" != asan ] || e2e_jobs=$jobs
+      case $1 in asan|mipsel-board) e2e_jobs=$jobs ;; esac
       ctest --preset "$1" -j "$e2e_jobs" -L e2e 2>&1 | tee "build/ctest-$1-e2e.log"
       count_ctest "build/ctest-$1-e2e.log" ;;
   esac
 }
 
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(fuzz asan host tsan mipsel)
+[ ${#presets[@]} -gt 0 ] || presets=(fuzz asan host tsan mipsel mipsel-board)
 for preset in "${presets[@]}"; do
   start=$SECONDS
   if [[ $preset == mipsel* ]] && ! sysroot_ready; then
