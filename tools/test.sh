@@ -64,23 +64,26 @@ sysroot_ready() {  # waits for the fetch to end (once); its status
   fi
   return "$sysroot_status"
 }
-# Runs one built preset's tests and adds them to the totals.
+# Runs one built preset's tests and adds them to the totals. Many tests wait
+# (for a thread, a timer, a window, the engine, the music) more than they
+# compute: twice as many of them side by side as there are cores, but for
+# the programs of the sanitizer build's end-to-end runs and those under the
+# emulator, which keep a core busy.
 run_tests() {
+  local unit_jobs=$((2 * jobs)) e2e_jobs=$((2 * jobs))
+  case $1 in
+    asan) e2e_jobs=$jobs ;;
+    mipsel*) unit_jobs=$jobs e2e_jobs=$jobs ;;
+  esac
   case $1 in
     fuzz)
       if fuzz/run-all build/fuzz "$fuzz_seconds"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi ;;
     tsan)
-      ctest --preset tsan -j "$jobs" -L threaded 2>&1 | tee build/ctest-tsan.log
+      ctest --preset tsan -j "$unit_jobs" -L threaded 2>&1 | tee build/ctest-tsan.log
       count_ctest build/ctest-tsan.log ;;
     *)
-      ctest --preset "$1" -j "$jobs" -LE e2e 2>&1 | tee "build/ctest-$1.log"
+      ctest --preset "$1" -j "$unit_jobs" -LE e2e 2>&1 | tee "build/ctest-$1.log"
       count_ctest "build/ctest-$1.log"
-      # The end-to-end runs mostly wait (for a window, the engine, the
-      # music): twice as many of them side by side as there are cores, but
-      # for the sanitizer build and the emulated one, whose programs keep a
-      # core busy.
-      local e2e_jobs=$((2 * jobs))
-      case $1 in asan|mipsel-board) e2e_jobs=$jobs ;; esac
       ctest --preset "$1" -j "$e2e_jobs" -L e2e 2>&1 | tee "build/ctest-$1-e2e.log"
       count_ctest "build/ctest-$1-e2e.log" ;;
   esac
