@@ -112,8 +112,7 @@ search() {
   sleep 0.3
   e2e_shot "$E2E_OUT/listen-3.png"
   cp "$E2E_OUT/listen-3.png" "$E2E_BUILD/e2e/fm_radio.png"
-  # The program under the emulator may take longer than the pause to get there.
-  e2e_poll 5 grep -qx 'volume=16962' "$E2E_BOARD/board/mixer" || e2e_fail "mixer: $(cat "$E2E_BOARD/board/mixer"), expected 66 on both channels"
+  grep -qx 'volume=16962' "$E2E_BOARD/board/mixer" || e2e_fail "mixer: $(cat "$E2E_BOARD/board/mixer"), expected 66 on both channels"
 
   e2e_key Alt_L Alt_L
   e2e_expect_clean_exit fm_radio
