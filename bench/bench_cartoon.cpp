@@ -5,6 +5,8 @@
 #include "tesli/sdl_cartoon.h"
 #include "tesli/tesli.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -100,13 +102,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    screen = sdl_init();
-    if (!screen) {
-        std::fprintf(stderr, "no screen: %s\n", SDL_GetError());
-        return 1;
-    }
+    screen = dummy_screen(sdl_init);
     page = picture(440, 640, 0x10203);
     whole = picture(480, 800, 0x30201);
     SDL_FillRect(screen, nullptr, 0x406080);

@@ -235,7 +235,6 @@ BENCHMARK(BM_FmSearchOwnCostPerChannel)->Iterations(1)->Unit(benchmark::kSecond)
 
 int main(int argc, char **argv)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    use_dummy_sdl_drivers();
     return run_on_board(argc, argv, BOARD, lay_out_board);
 }

@@ -175,8 +175,7 @@ template <class Fn> std::pair<double, double> in_child(const std::string &folder
         FILE *log = freopen(BENCH_RECORDER_DIR "/child.log", "a", stdout);
         if (log)
             dup2(fileno(stdout), 2);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        use_dummy_sdl_drivers();
         int status = fn();
         fflush(nullptr);
         _exit(status);

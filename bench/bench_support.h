@@ -1,10 +1,35 @@
-// What the benchmarks that lay out a board from the build have in common.
+// What the benchmarks have in common. The functions defined here in the
+// header need nothing else; the others (bench_support.cpp) serve the
+// benchmarks that lay out a board from the build.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/resource.h>
+
+// SDL's dummy video and audio drivers, for this process and the programs
+// it starts.
+inline void use_dummy_sdl_drivers()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The screen that `open_screen` opens on the dummy drivers; without one the
+// process ends with SDL's error.
+inline SDL_Surface *dummy_screen(SDL_Surface *(*open_screen)())
+{
+    use_dummy_sdl_drivers();
+    SDL_Surface *screen = open_screen();
+    if (!screen) {
+        std::fprintf(stderr, "no screen: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    return screen;
+}
 
 // Reports `what` after the benchmark's name and ends the benchmark.
 [[noreturn]] void die(const std::string &what);

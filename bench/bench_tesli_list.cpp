@@ -5,6 +5,8 @@
 #include "tesli/sdl_shape.h"
 #include "tesli/tesli.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -45,13 +47,7 @@ void bench_draw(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    screen = sdl_init();
-    if (!screen) {
-        std::fprintf(stderr, "no screen: %s\n", SDL_GetError());
-        return 1;
-    }
+    screen = dummy_screen(sdl_init);
     SDL_Color white = {255, 255, 255, 0};
     sdl_set_pen(&white, 2, screen);
     SDL_Rect rect = {0, 0, 480, 800};

@@ -24,6 +24,7 @@
 #include "lyrics.h"
 #include "player.h"
 #include "player_screen.h"
+#include "player_state.h"
 #include "sound_screen.h"
 
 #include <benchmark/benchmark.h>
@@ -266,8 +267,7 @@ void start_player_in_process()
         return;
     started = true;
     setenv("PATH", NO_ENGINE_PATH.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    use_dummy_sdl_drivers();
     if (chdir(TUNOVA_DIR.c_str()) != 0)
         die("no player folder on the board");
     // The player's messages go to a log, not between the figures.
@@ -288,7 +288,7 @@ void start_player_in_process()
     if (lrc_flag != 0)
         die("the sample track's lyrics were not loaded");
     time_length = 40;
-    show_time_pos = 10;
+    set_show_time_pos(10);
     last_show_time_pos = 10;
 }
 

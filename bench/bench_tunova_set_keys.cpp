@@ -3,6 +3,7 @@
 // sub-menu, pushed at random moments, each timed until the highlight bar's
 // move is on the screen. Run by bench_tunova; writes "median p90 max" in ms
 // to the file named by its argument.
+#include "bench_support.h"
 #include "event_poll.h"
 #include "music_settings.h"
 #include "sound_screen.h"
@@ -64,8 +65,7 @@ int main(int argc, char **argv)
 {
     if (argc != 2)
         return 2;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    use_dummy_sdl_drivers();
     std::vector<double> ms;
     std::thread presser([&ms] {
         while (!screen)

@@ -1,7 +1,7 @@
 // The kernel file /proc/jz/alt: what is written reaches the file as on any
 // kernel file, and each write is logged to <root>/board/alt.log with its text
 // up to the first zero byte ("WRITE 1").
-#include "board.h"
+#include "board_device.h"
 
 #include <cstring>
 #include <unistd.h>

@@ -22,26 +22,10 @@ import sys
 import wave
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from png_file import write_png  # noqa: E402
+
 THEMES = {"zh": "zova", "en": "zova_en", "ja": "zova_jap", "es": "zova_spain", "ru": "zova_rus"}
-
-
-def write_png(path, width, height, pixel):
-    """pixel(x, y) -> (r, g, b); an 8-bit RGB PNG."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
-        f.write(chunk(b"IEND", b""))
 
 
 def wallpaper(x, y):
@@ -204,7 +188,8 @@ def main():
 
     for d in ("usr/local/dmenu/wallpapers", "usr/local/dmenu/resources/sounds/s2", "usr/etc/dmenu"):
         os.makedirs(join(d), exist_ok=True)
-    write_png(join("/usr/local/dmenu/wallpapers/wallp.png"), 480, 272, wallpaper)
+    rows = [bytes(c for x in range(480) for c in wallpaper(x, y)) for y in range(272)]
+    write_png(join("/usr/local/dmenu/wallpapers/wallp.png"), 480, 272, rows)
     for name, freq, ms in (("2.wav", 1800, 25), ("3.wav", 1200, 40), ("4.wav", 800, 50)):
         write_click(join("/usr/local/dmenu/resources/sounds/s2/" + name), freq, ms)
 

@@ -26,7 +26,7 @@
 //                           the file.
 // Every request and its answer, every close and every injected failure is a
 // line of <root>/board/dsp.log.
-#include "board.h"
+#include "board_device.h"
 #include "kernel_controls.h"
 
 #include <algorithm>

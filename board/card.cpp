@@ -8,7 +8,7 @@
 // /sys/class/mmc_host/mmc0/device/permission of the board reads 1; a write
 // that runs past the card's end stops there (a short write), the next one
 // fails with ENOSPC. Every write and sync is a line of <root>/board/mmcblk0.log.
-#include "board.h"
+#include "board_device.h"
 #include "kernel_controls.h"
 
 #include <cerrno>

@@ -3,7 +3,7 @@
 // and the node's file is the pixel memory, made exactly the screen's size on
 // every open, so that a mapping never runs past it. Every request is logged
 // to <root>/board/fb0.log; board/fb-png turns the memory into a PNG.
-#include "board.h"
+#include "board_device.h"
 #include "kernel_controls.h"
 #include "kernel_records.h"
 

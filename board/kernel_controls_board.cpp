@@ -1,42 +1,25 @@
-// Board side of the kernel controls: absolute paths lie under the board root,
-// device requests go to the emulated devices, and the steps of a save can be
-// cut short to emulate a power cut.
-#include "board.h"
+// Board side of the kernel controls: device paths lie under the board root
+// (kc_path), device requests go to the emulated devices of the registry, and
+// the changes of files are told to the page-cache model, whose power-cut
+// counter counts the steps of a save.
+#include "kernel_controls_board.h"
+#include "devices.h"
 #include "kernel_controls.h"
-#include "kernel_controls_spawn.h"
 #include "page_cache.h"
 
-#include <atomic>
-#include <cctype>
-#include <cstdio>
-#include <dirent.h>
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <cstdint>
-#include <dlfcn.h>
+#include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
-
-#ifndef VX31_DEFAULT_BOARD
-#error "the build names its default board"
-#endif
 
 namespace {
-
-// The environment variables of the board, named here only.
-constexpr const char *ROOT_VARIABLE = "VX31_BOARD";
-// A power cut after this many counted steps of a save (write, sync, truncate,
-// rename): the process is killed before it takes the next one.
-constexpr const char *CUT_VARIABLE = "VX31_CUT_AFTER";
 
 std::mutex open_devices_lock;
 std::map<int, std::shared_ptr<BoardFile>> open_devices;  // fd -> the device's open file
@@ -48,197 +31,7 @@ std::shared_ptr<BoardFile> open_device(int fd)
     return it == open_devices.end() ? nullptr : it->second;
 }
 
-void count_step()
-{
-    static std::atomic<long> steps{0};
-    static const char *cut = getenv(CUT_VARIABLE);
-    if (!cut)
-        return;
-    if (steps++ >= atol(cut))
-        kill(getpid(), SIGKILL);
-}
-
 bool is_absolute(const char *path) { return path && path[0] == '/'; }
-
-// An absolute device path with "." and ".." folded lexically, never above
-// "/": "/mnt/../../etc/x" is "/etc/x". Whatever it names then lies under the
-// board root. A trailing "/" (or "/." and "/..") stays, so that a path that
-// asks for a folder still does.
-std::string fold_device_path(const std::string &path)
-{
-    std::vector<std::string> parts;
-    std::string last;
-    for (size_t i = 0; i <= path.size();) {
-        size_t end = path.find('/', i);
-        if (end == std::string::npos)
-            end = path.size();
-        last = path.substr(i, end - i);
-        if (last == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!last.empty() && last != ".") {
-            parts.push_back(last);
-        }
-        i = end + 1;
-    }
-    std::string out;
-    for (const std::string &part : parts)
-        out += "/" + part;
-    if (out.empty())
-        return "/";
-    if (last.empty() || last == "." || last == "..")
-        out += "/";
-    return out;
-}
-
-std::string shell_quote(const std::string &s)
-{
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
-}
-
-}  // namespace
-
-namespace {
-
-// Before main, so before any SDL_Init: with a display the programs use X11
-// alone, never SDL's fall-back to a text-mode driver that draws into the
-// terminal; the dummy driver only without a display, or when asked for.
-bool board_chose_x11 = false;
-struct VideoDriver {
-    VideoDriver()
-    {
-        if (getenv("SDL_VIDEODRIVER"))
-            return;
-        const char *display = getenv("DISPLAY");
-        board_chose_x11 = display && *display;
-        setenv("SDL_VIDEODRIVER", board_chose_x11 ? "x11" : "dummy", 1);
-    }
-} video_driver;
-
-constexpr uint32_t SDL_VIDEO_FLAG = 0x20;  // SDL_INIT_VIDEO
-
-}  // namespace
-
-// SDL's own SDL_Init, but when the display that the board chose cannot be
-// reached the program ends there with SDL's error and status 1, as every
-// program would have to: some would carry on without a screen.
-extern "C" int SDL_Init(uint32_t flags)
-{
-    using Init = int (*)(uint32_t);
-    using Error = char *(*)();
-    static const Init sdl_init = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "SDL_Init"));
-    if (!sdl_init) {
-        fprintf(stderr, "board: SDL_Init: %s\n", dlerror());
-        return -1;
-    }
-    int r = sdl_init(flags);
-    const char *driver = getenv("SDL_VIDEODRIVER");
-    if (r < 0 && (flags & SDL_VIDEO_FLAG) && board_chose_x11 && driver && strcmp(driver, "x11") == 0) {
-        Error error = reinterpret_cast<Error>(dlsym(RTLD_NEXT, "SDL_GetError"));
-        fprintf(stderr, "SDL: %s: the X display %s cannot be reached\n", error ? error() : "no video device",
-                getenv("DISPLAY"));
-        exit(1);
-    }
-    return r;
-}
-
-std::string board_root()
-{
-    const char *root = getenv(ROOT_VARIABLE);
-    std::string r = root && *root ? root : VX31_DEFAULT_BOARD;
-    if (r[0] != '/') {
-        char cwd[4096];
-        if (getcwd(cwd, sizeof cwd))
-            r = std::string(cwd) + "/" + r;
-    }
-    r = board_normal_path(r);
-    if (r == "/") {
-        // Every device path would be the host's own.
-        fprintf(stderr, "board: %s=%s is the host's own root; a board must be a folder of its own\n",
-                ROOT_VARIABLE, root ? root : "");
-        exit(2);
-    }
-    return r;
-}
-
-std::string board_state_path(const std::string &name) { return board_root() + "/board/" + name; }
-
-std::string board_state_get(const std::string &file, const std::string &key, const std::string &fallback)
-{
-    std::ifstream in(board_state_path(file));
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, key.size() + 1, key + "=") == 0)
-            return line.substr(key.size() + 1);
-    return fallback;
-}
-
-long board_state_number(const std::string &file, const std::string &key, long fallback)
-{
-    std::string v = board_state_get(file, key);
-    char *end = nullptr;
-    errno = 0;
-    long n = strtol(v.c_str(), &end, 0);
-    return v.empty() || *end || errno ? fallback : n;
-}
-
-void board_state_set(const std::string &file, const std::string &key, const std::string &value)
-{
-    std::vector<std::string> lines;
-    bool replaced = false;
-    {
-        std::ifstream in(board_state_path(file));
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.compare(0, key.size() + 1, key + "=") == 0) {
-                line = key + "=" + value;
-                replaced = true;
-            }
-            lines.push_back(line);
-        }
-    }
-    if (!replaced)
-        lines.push_back(key + "=" + value);
-    mkdir((board_root() + "/board").c_str(), 0755);
-    std::ofstream out(board_state_path(file), std::ios::trunc);
-    for (const std::string &l : lines)
-        out << l << '\n';
-}
-
-void board_log(const std::string &file, const std::string &line)
-{
-    mkdir((board_root() + "/board").c_str(), 0755);
-    std::ofstream out(board_state_path(file), std::ios::app);
-    out << line << '\n';
-}
-
-size_t board_open_device_count()
-{
-    std::lock_guard<std::mutex> hold(open_devices_lock);
-    return open_devices.size();
-}
-
-std::string kc_path(const char *device_path)
-{
-    if (!is_absolute(device_path))
-        return device_path ? device_path : "";
-    std::string root = board_root();
-    std::string p = device_path;
-    // A path handed back by the board itself (say, a file that the launcher
-    // passes on) already lies under the root.
-    if (p.compare(0, root.size() + 1, root + "/") == 0)
-        p.erase(0, root.size());
-    return root + fold_device_path(p);
-}
-
-namespace {
 
 int file_descriptor(int fd) { return fd; }
 int file_descriptor(FILE *f) { return f ? fileno(f) : -1; }
@@ -258,7 +51,19 @@ template <class Open> auto open_in_cache(const std::string &host, bool writes, b
     return file;
 }
 
+// The row of an open device, or null for a plain file.
+const BoardDevice *device_of(const std::shared_ptr<BoardFile> &file)
+{
+    return file ? file->device : nullptr;
+}
+
 }  // namespace
+
+size_t board_open_device_count()
+{
+    std::lock_guard<std::mutex> hold(open_devices_lock);
+    return open_devices.size();
+}
 
 FILE *kc_fopen(const char *path, const char *mode)
 {
@@ -272,7 +77,7 @@ int kc_open(const char *path, int flags, mode_t mode)
 {
     std::string node = kc_path(path);
     unsigned unit = 0;
-    const BoardDevice *d = is_absolute(path) ? board_find_device(fold_device_path(path).c_str(), &unit) : nullptr;
+    const BoardDevice *d = is_absolute(path) ? board_find_device(board_fold_path(path).c_str(), &unit) : nullptr;
     int fd;
     if (d) {
         fd = open(node.c_str(), flags, mode);
@@ -288,7 +93,7 @@ int kc_open(const char *path, int flags, mode_t mode)
         file = std::make_shared<BoardFile>();
         file->device = d;
         file->fd = fd;
-        file->path = board_normal_path(fold_device_path(path));
+        file->path = board_normal_path(board_fold_path(path));
         file->node = node;
         file->unit = unit;
         file->flags = flags;
@@ -343,14 +148,6 @@ int kc_lstat(const char *path, struct stat *st) { return lstat(kc_path(path).c_s
 int kc_mkdir(const char *path, mode_t mode) { return mkdir(kc_path(path).c_str(), mode); }
 DIR *kc_opendir(const char *path) { return opendir(kc_path(path).c_str()); }
 
-namespace {
-// The row of an open device, or null for a plain file.
-const BoardDevice *device_of(const std::shared_ptr<BoardFile> &file)
-{
-    return file ? file->device : nullptr;
-}
-}  // namespace
-
 ssize_t kc_read(int fd, void *buf, size_t len)
 {
     std::shared_ptr<BoardFile> file = open_device(fd);
@@ -367,7 +164,7 @@ off_t kc_lseek(int fd, off_t offset, int whence)
 
 ssize_t kc_write(int fd, const void *buf, size_t len)
 {
-    count_step();
+    power_cut_step();
     std::shared_ptr<BoardFile> file = open_device(fd);
     const BoardDevice *d = device_of(file);
     if (d && d->write)
@@ -380,7 +177,7 @@ ssize_t kc_write(int fd, const void *buf, size_t len)
 
 int kc_fsync(int fd)
 {
-    count_step();
+    power_cut_step();
     std::shared_ptr<BoardFile> file = open_device(fd);
     const BoardDevice *d = device_of(file);
     if (d && d->fsync)
@@ -393,7 +190,7 @@ int kc_fsync(int fd)
 
 int kc_ftruncate(int fd, off_t len)
 {
-    count_step();
+    power_cut_step();
     int r = ftruncate(fd, len);
     if (r == 0)
         page_cache_written(fd);
@@ -402,7 +199,7 @@ int kc_ftruncate(int fd, off_t len)
 
 int kc_rename(const char *from, const char *to)
 {
-    count_step();
+    power_cut_step();
     std::string a = kc_path(from), b = kc_path(to);
     page_cache_before_change(a);
     page_cache_before_change(b);
@@ -414,7 +211,7 @@ int kc_rename(const char *from, const char *to)
 
 size_t kc_fwrite(const void *buf, size_t size, size_t count, FILE *f)
 {
-    count_step();
+    power_cut_step();
     size_t n = fwrite(buf, size, count, f);
     // The bytes reach the file at a flush; until a sync they are in the cache
     // either way.
@@ -425,7 +222,7 @@ size_t kc_fwrite(const void *buf, size_t size, size_t count, FILE *f)
 
 int kc_fflush(FILE *f)
 {
-    count_step();
+    power_cut_step();
     return fflush(f);
 }
 
@@ -449,142 +246,3 @@ void *kc_mmap(void *addr, size_t len, int prot, int flags, int fd, off_t offset)
 
 int kc_munmap(void *addr, size_t len) { return munmap(addr, len); }
 
-namespace {
-
-// A shell command with every absolute path of it taken under the board root:
-// a word starting with "/", also inside quotes ('/x', "/x"), and after the
-// operators that start a word (; | & < > ( ) =), with its ".." folded so that
-// it stays under the root. Command substitution and
-// escapes could build a path that this cannot see: such a command is refused
-// (false).
-constexpr const char *WORD_END = " \t\n;|&<>()=";  // what ends a word outside quotes
-constexpr const char *PLAIN_PATH_END = " \t\n;|&<>()='\"$`\\";
-
-bool map_command(const char *command, const std::string &root, std::string &out)
-{
-    enum { PLAIN, SINGLE, DOUBLE } quote = PLAIN;
-    bool word_start = true;
-    for (const char *c = command; *c; ++c) {
-        if (*c == '`' || (*c == '$' && c[1] == '(') || (*c == '\\' && quote != SINGLE))
-            return false;
-        if (quote == PLAIN && (*c == '\'' || *c == '"')) {
-            quote = *c == '\'' ? SINGLE : DOUBLE;
-            out += *c;
-            continue;  // still at the start of the word
-        }
-        if ((quote == SINGLE && *c == '\'') || (quote == DOUBLE && *c == '"')) {
-            quote = PLAIN;
-            out += *c;
-            word_start = false;
-            continue;
-        }
-        if (word_start && *c == '/') {
-            // The path runs to the end of the word or of its quoted part;
-            // its ".." are folded, so that it cannot climb out of the root.
-            // A word that goes on past it (a quote, a variable) could climb
-            // back out: such a command is refused.
-            const char *stops = quote == SINGLE ? "'" : quote == DOUBLE ? "\"$`\\" : PLAIN_PATH_END;
-            size_t length = strcspn(c, stops);
-            const char *after = c + length;
-            if (quote != PLAIN && *after == (quote == SINGLE ? '\'' : '"'))
-                ++after;
-            if (*after && !strchr(WORD_END, *after))
-                return false;
-            std::string folded = fold_device_path(std::string(c, length));
-            c += length - 1;
-            if (quote == SINGLE) {
-                for (char r : root)
-                    out += r == '\'' ? std::string("'\\''") : std::string(1, r);
-            } else if (quote == DOUBLE) {
-                for (char r : root) {
-                    if (strchr("$`\"\\", r))
-                        out += '\\';
-                    out += r;
-                }
-            } else {
-                out += shell_quote(root);
-            }
-            out += folded;
-            word_start = false;
-            continue;
-        }
-        out += *c;
-        word_start = quote == PLAIN && strchr(WORD_END, *c) != nullptr;
-    }
-    return quote == PLAIN;
-}
-
-}  // namespace
-
-// Runs the command with its absolute paths on the board, so that
-// "/usr/bin/x.sh" runs the board's script and "echo 1 > /sys/..." writes the
-// board's file. The command is logged to <root>/board/commands.log, also when
-// it is refused.
-int kc_system(const char *command)
-{
-    if (!command)
-        return system(nullptr);
-    board_log("commands.log", command);
-    std::string out;
-    if (!map_command(command, board_root(), out)) {
-        fprintf(stderr, "board: the command \"%s\" may name a path that the board cannot map; not run\n", command);
-        errno = EINVAL;
-        return -1;
-    }
-    return system(out.c_str());
-}
-
-namespace {
-
-// An argument as the log shows it: quoted only when a shell would split it.
-std::string logged_word(const char *word)
-{
-    std::string w = word;
-    bool plain = !w.empty();
-    for (char c : w)
-        plain = plain && (isalnum(static_cast<unsigned char>(c)) || strchr("/._-=+,:@%", c));
-    return plain ? w : shell_quote(w);
-}
-
-}  // namespace
-
-// The board's engine configuration, <root>/board/mplayer, is handed to the
-// child as MPLAYER_HOME when it exists. Standard input is a pipe at its end,
-// which reads like /dev/null without touching the host's /dev. The command
-// line is logged to <root>/board/commands.log.
-pid_t kc_spawn(const char *const argv[], int *stdout_fd)
-{
-    if (!argv || !argv[0]) {
-        errno = EINVAL;
-        return -1;
-    }
-    std::string line;
-    for (const char *const *a = argv; *a; ++a)
-        line += (a == argv ? "" : " ") + logged_word(*a);
-    board_log("commands.log", line);
-
-    std::vector<std::string> env_text;
-    std::string home = board_state_path("mplayer");
-    struct stat st;
-    bool has_home = stat(home.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (has_home) {
-        for (char **e = environ; *e; ++e)
-            if (strncmp(*e, "MPLAYER_HOME=", 13) != 0)
-                env_text.push_back(*e);
-        env_text.push_back("MPLAYER_HOME=" + home);
-    }
-    std::vector<char *> env;
-    for (std::string &e : env_text)
-        env.push_back(&e[0]);
-    env.push_back(nullptr);
-
-    int empty[2];
-    if (pipe2(empty, O_CLOEXEC) != 0)
-        return -1;
-    close(empty[1]);
-    pid_t pid = kc_spawn_with(argv, stdout_fd, empty[0], has_home ? env.data() : nullptr);
-    int e = errno;
-    close(empty[0]);
-    errno = e;
-    return pid;
-}

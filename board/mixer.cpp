@@ -1,6 +1,6 @@
 // The OSS mixer. State in <root>/board/mixer ("volume=<word>", "mic=<word>"),
 // every request logged to <root>/board/mixer.log.
-#include "board.h"
+#include "board_device.h"
 #include "kernel_controls.h"
 #include "radio_sound.h"
 

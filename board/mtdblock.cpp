@@ -3,7 +3,7 @@
 // <root>/board/mtdblock.log ("BLKFLSBUF /dev/mtdblock5"). With
 // "refuse_flush=1" in <root>/board/mtdblock the flush fails (EIO, logged as
 // "BLKFLSBUF /dev/mtdblock5 refused").
-#include "board.h"
+#include "board_device.h"
 #include "kernel_controls.h"
 
 #include <cerrno>

@@ -12,7 +12,7 @@
 // Erased data and OOB read 0xFF; a page is programmed once between erases,
 // erases cover whole blocks, and a bad block takes no writes. Every request
 // is a line of <root>/board/mtd.log.
-#include "board.h"
+#include "board_device.h"
 #include "kernel_controls.h"
 #include "kernel_records.h"
 
@@ -361,34 +361,3 @@ extern const BoardDevice board_nand_device;
 const BoardDevice board_nand_device = {
     "mtd", "/dev/mtd%u", nand_open, nullptr, nullptr, nand_write, nullptr, nand_ioctl, nullptr, nullptr,
 };
-
-int board_nand_erase(unsigned unit, NandEraseResult *result)
-{
-    *result = NandEraseResult{};
-    const std::string path = "/dev/mtd" + std::to_string(unit);
-    int fd = kc_open(path.c_str(), O_RDWR);
-    if (fd < 0)
-        return -1;
-    mtd_info_user m;
-    int r = kc_ioctl(fd, MEMGETINFO, &m);
-    // Block by block, as the device's flash_erase goes: a bad block keeps
-    // its mark and its content.
-    for (uint64_t at = 0; r == 0 && at < m.size; at += m.erasesize) {
-        loff_mtd_t probe = at;
-        int bad = kc_ioctl(fd, MEMGETBADBLOCK, &probe);
-        if (bad < 0) {
-            r = -1;
-        } else if (bad == 1) {
-            ++result->skipped;
-        } else {
-            erase_info_user e = {at, m.erasesize};
-            r = kc_ioctl(fd, MEMERASE, &e);
-            if (r == 0)
-                ++result->erased;
-        }
-    }
-    int error = errno;
-    kc_close(fd);
-    errno = error;
-    return r == 0 ? 0 : -1;
-}

@@ -1,6 +1,6 @@
 // The board's flash_erase: nand-erase-tool mtdN erases that NAND partition of
 // the board named by VX31_BOARD (board/nand-erase runs it).
-#include "board.h"
+#include "nand_erase.h"
 
 #include <cerrno>
 #include <cstdio>

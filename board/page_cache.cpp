@@ -11,9 +11,10 @@
 // A file whose name holds a tab or a line feed is not journaled.
 #include "page_cache.h"
 
-#include "board.h"
+#include "board_base.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,8 @@
 
 namespace {
 
+// A power cut after this many counted steps of a save (write, sync, truncate,
+// rename): the process is killed before it takes the next one.
 constexpr const char *CUT_VARIABLE = "VX31_CUT_AFTER";
 // The journal alone, without a cut: a home session sets it, so that a power
 // cut by hand (board/ctl power-cut) finds what was not yet durable.
@@ -115,6 +118,16 @@ const OpenFile *file_of(int fd)
 }
 
 }  // namespace
+
+void power_cut_step()
+{
+    static std::atomic<long> steps{0};
+    static const char *cut = getenv(CUT_VARIABLE);
+    if (!cut)
+        return;
+    if (steps++ >= atol(cut))
+        kill(getpid(), SIGKILL);
+}
 
 bool page_cache_active()
 {

@@ -16,6 +16,11 @@
 
 bool page_cache_active();
 
+// One counted step of a save (a write, sync, truncation or rename through the
+// kernel controls): in a power-cut run (VX31_CUT_AFTER=N) the process is
+// killed with SIGKILL before its (N+1)-th step.
+void power_cut_step();
+
 // Hooks of the board's kernel controls; `path` is the host path. Each is
 // called after the call it journals succeeded, except page_cache_before_change,
 // which keeps the file's old content before an open or a truncation alters it.

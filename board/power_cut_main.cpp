@@ -1,7 +1,7 @@
 // vx31_power_cut SEED: leaves the board named by VX31_BOARD as its storage
 // would be after the power failed (board_power_loss, page_cache.h). board/ctl
 // runs it once every program of the board has been killed.
-#include "board.h"
+#include "board_base.h"
 #include "page_cache.h"
 
 #include <cerrno>

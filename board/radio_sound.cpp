@@ -2,7 +2,8 @@
 // <root>/board/radio.log; the player's own output goes to board/radio.out.
 #include "radio_sound.h"
 
-#include "board.h"
+#include "board_base.h"
+#include "wav_header.h"
 
 #include <cerrno>
 #include <cmath>
@@ -228,18 +229,9 @@ std::string radio_default_sound(int channel)
                    0.05 * (double((next() >> 16) & 0x7fff) / 16384.0 - 1.0);
         put_le(data, uint32_t(int16_t(v * 20000)) & 0xffff, 2);
     }
-    std::string wav = "RIFF";
-    put_le(wav, uint32_t(36 + data.size()), 4);
-    wav += "WAVEfmt ";
-    put_le(wav, 16, 4);
-    put_le(wav, 1, 2);  // PCM
-    put_le(wav, 1, 2);  // mono
-    put_le(wav, rate, 4);
-    put_le(wav, rate * 2, 4);
-    put_le(wav, 2, 2);
-    put_le(wav, 16, 2);
-    wav += "data";
-    put_le(wav, uint32_t(data.size()), 4);
+    unsigned char header[WAV_HEADER_SIZE];
+    pcm_wav_header(header, 1, uint32_t(rate), 16, uint32_t(data.size()));
+    const std::string wav(reinterpret_cast<const char *>(header), sizeof header);
     mkdir(board_state_path("").c_str(), 0755);
     mkdir(dir.c_str(), 0755);
     // Made whole under another name first: another program may be playing it.

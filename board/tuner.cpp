@@ -10,7 +10,7 @@
 // has a tune of its own (radio_default_sound). The sound plays on the host
 // while the tuner is powered, its audio on and its channel a station
 // (radio_sound.h); a probe is silent.
-#include "board.h"
+#include "board_device.h"
 #include "kernel_controls.h"
 #include "radio_sound.h"
 

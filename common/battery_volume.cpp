@@ -4,7 +4,9 @@
 #include "kernel_controls.h"
 #include "program.h"
 #include "regular_file.h"
+#include "settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +39,16 @@ void report_mixer_failure()
     }
 }
 
+// To `on` (1) or off (0), from the other state only.
+void switch_amplifier(int on)
+{
+    if (amp_on != 1 - on)
+        return;
+    if (program_policy().announces_amplifier)
+        puts(on ? "audosd open!" : "audosd close!");
+    amp_on = on;
+    write_proc_int(AMPLIFIER, on);
+}
 
 void reset_for_program()
 {
@@ -149,29 +161,23 @@ int get_hp_state()
 
 int mixer_level_for_step(int step)
 {
-    if (step >= 30)
+    if (step >= VOLUME_STEP_MAX)
         return 100;
     return step > 0 ? step * 3 : 0;
 }
 
-void amp_switch_on()
-{
-    if (amp_on != 0)
-        return;
-    if (program_policy().announces_amplifier)
-        puts("audosd open!");
-    amp_on = 1;
-    write_proc_int(AMPLIFIER, 1);
-}
+void amp_switch_on() { switch_amplifier(1); }
+void amp_switch_off() { switch_amplifier(0); }
 
-void amp_switch_off()
+int sys_volume_step() { return std::min(get_sys_volume() / 3, VOLUME_STEP_MAX); }
+
+int volume_start(int step, bool announce)
 {
-    if (amp_on != 1)
-        return;
-    if (program_policy().announces_amplifier)
-        puts("audosd close!");
-    amp_on = 0;
-    write_proc_int(AMPLIFIER, 0);
+    step = std::clamp(step, 0, VOLUME_STEP_MAX);
+    if (announce)
+        printf("sys vol is %d\n", step);
+    sys_set_vol(step);
+    return step;
 }
 
 void sys_set_vol(int vol)

@@ -53,6 +53,16 @@ void draw_battery_gauge(int reading, int x, int y, SDL_Surface *empty, SDL_Surfa
 
 int get_hp_state();  // 1 headphones in, 0 out, -1 when it cannot be read
 
+// The audio programs' volume steps run from 0 to this.
+constexpr int VOLUME_STEP_MAX = 30;
+// The launcher's volume ("SndVol") as a volume step: a third of it, at most
+// VOLUME_STEP_MAX.
+int sys_volume_step();
+// A program's volume at start-up: `step` limited to 0..VOLUME_STEP_MAX,
+// printed as "sys vol is %d\n" when `announce`, then given to sys_set_vol.
+// Returns the step.
+int volume_start(int step, bool announce);
+
 // The codec level 0..100 for a volume step 0..30.
 int mixer_level_for_step(int step);
 // The speaker amplifier; writes only when its state changes.

@@ -130,6 +130,26 @@ template <class Read> bool crc_of_stream(uint32_t *crc, Read read_block)
     return got >= 0;
 }
 
+// True when the file open at `fd` passes its trailing checksum, read from
+// where it stands to its end; its first bytes, up to `size`, are copied to
+// `head` on the way, their count in *got.
+bool sealed_fd(int fd, unsigned char *head, size_t size, size_t *got)
+{
+    *got = 0;
+    // A short block ends the file; a read error is no pass.
+    uint32_t crc = 1;
+    bool read_ok = crc_of_stream(&crc, [&](unsigned char *buf) {
+        ssize_t n = read_up_to(fd, buf, BLOCK);
+        if (n > 0 && *got < size) {
+            size_t take = size - *got < size_t(n) ? size - *got : size_t(n);
+            memcpy(head + *got, buf, take);
+            *got += take;
+        }
+        return n;
+    });
+    return read_ok && crc == 0;
+}
+
 }  // namespace
 
 int check_file_crc(const char *filename)
@@ -142,12 +162,11 @@ int check_file_crc(const char *filename)
         crc_deinit();
         return 0;
     }
-    // A short block ends the file; a read error is no pass.
-    uint32_t crc = 1;
-    bool read_ok = crc_of_stream(&crc, [fd](unsigned char *buf) { return read_up_to(fd, buf, BLOCK); });
+    size_t got = 0;
+    bool sealed = sealed_fd(fd, nullptr, 0, &got);
     kc_close(fd);
     crc_deinit();
-    return read_ok && crc == 0;
+    return sealed;
 }
 
 int check_file_crc_new(const char *filename, const char *filename_crc)
@@ -197,16 +216,26 @@ int check_file_crc_new(const char *filename, const char *filename_crc)
 
 int check_crc_file(const char *filename)
 {
+    size_t got = 0;
+    return check_crc_file_head(filename, nullptr, 0, &got);
+}
+
+int check_crc_file_head(const char *filename, void *head, size_t size, size_t *got)
+{
+    *got = 0;
     int fd = open_regular_file(filename);
     if (fd < 0)
         return -1;
+    size_t kept = 0;
+    bool sealed = sealed_fd(fd, static_cast<unsigned char *>(head), size, &kept);
     kc_close(fd);
-    if (!check_file_crc(filename)) {
+    if (!sealed) {
         puts("CRC ERROR!");
         kc_unlink(filename);
         return -1;
     }
     puts("CRC OK!");
+    *got = kept;
     return 0;
 }
 

@@ -13,6 +13,10 @@ uint32_t calc_crc32(uint32_t start_crc, const unsigned char *addr, int size);
 int check_file_crc(const char *filename);
 int check_file_crc_new(const char *filename, const char *filename_crc);
 int check_crc_file(const char *filename);
+// check_crc_file in one read of the file, which also gives its first bytes,
+// up to `size`, to `head`: their count in *got when the file passed (0, else
+// 0 bytes and -1).
+int check_crc_file_head(const char *filename, void *head, size_t size, size_t *got);
 int dmenu_check_crc_file(const char *filename);
 void add_crc_file(const char *filename);
 

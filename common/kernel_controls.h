@@ -2,9 +2,10 @@
 //
 // Every absolute path the suite opens, every device request (ioctl, mmap of a
 // device) and every shell command goes through these functions. The device
-// side (kernel_controls_device.cpp) passes them straight to the kernel. The
-// board side (board/kernel_controls_board.cpp) resolves paths under the
-// virtual board's root and hands device requests to the emulated devices.
+// side (kernel_controls_device*.cpp) passes them straight to the kernel. The
+// board side (board/: kc_path in board_base.cpp, commands in commands.cpp,
+// the rest in kernel_controls_board.cpp) resolves paths under the virtual
+// board's root and hands device requests to the emulated devices.
 //
 // The write/fsync/rename/truncate wrappers exist so that the board side can
 // count the steps of a save and cut the power between any two of them.

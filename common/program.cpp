@@ -2,39 +2,50 @@
 
 namespace {
 
-constexpr const char *PLAYER_TABLES = "/usr/local/apps/tunova/table/";
-
-constexpr bool Y = true;
-constexpr bool N = false;
-constexpr MixerFailureReport PLAIN = MIXER_FAILURE_PLAIN;
-constexpr MixerFailureReport TRACE = MIXER_FAILURE_TRACE;
-
-// One row per program, in ProgramId order; the columns are the fields of
-// ProgramPolicy in their order (see program.h).
+// One record per program, in ProgramId order, each naming only where it
+// differs from ProgramPolicy's defaults.
 //
-// The player reads the TV state at its own start-up, starts with the
-// amplifier off and saves the volume it plays at; the video settings read the
-// launcher's file unchecked and report it; the two settings programs announce
-// the amplifier and skip repeated mixer levels; the radio traces a failed
-// mixer request. PROGRAM_NONE (tests, tools) has the plainest behaviour.
+// The player reads the TV state at its own start-up; the video settings read
+// the launcher's file unchecked and report it; the two settings programs and
+// the radio start with the amplifier taken to be on, and the settings
+// programs announce it and skip repeated mixer levels; the radio traces a
+// failed mixer request.
+
+// The two settings programs behave alike.
+constexpr ProgramPolicy settings_program(ProgramId id)
+{
+    return {.id = id,
+            .announces_colour = true,
+            .amp_on_at_start = 1,
+            .announces_amplifier = true,
+            .skips_repeated_level = true};
+}
+
+// Every record names its program (checked below).
 constexpr ProgramPolicy POLICIES[] = {
-    //                  check colour report tv amp amp-msg skip  mixer  rate  tables   volume
-    {PROGRAM_NONE,        Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, PLAYER_TABLES, N},
-    {PROGRAM_TUNOVA,      Y, N, N, N,  0,   N,       N,   PLAIN, 22050, PLAYER_TABLES, Y},
-    {PROGRAM_TUNOVA_SET,  Y, Y, N, Y,  1,   Y,       Y,   PLAIN, 22050, "./table/",    N},
-    {PROGRAM_FM_RADIO,    Y, Y, N, Y,  1,   N,       N,   TRACE, 22050, nullptr,       N, Y},
-    {PROGRAM_FM_SETTINGS, Y, Y, N, Y,  1,   Y,       Y,   PLAIN, 22050, nullptr,       N},
-    {PROGRAM_VIDSET,      N, Y, Y, Y,  0,   N,       N,   PLAIN, 44100, nullptr,       N},
-    {PROGRAM_RECORDER,    Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, nullptr,       N},
-    {PROGRAM_UPDATER,     Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, nullptr,       N},
-    {PROGRAM_CALC,        Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, nullptr,       N},
-    {PROGRAM_WATCHER,     Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, nullptr,       N},
-    {PROGRAM_PWRSHOW,     Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, nullptr,       N},
-    {PROGRAM_USBWATCH,    Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, nullptr,       N},
-    {PROGRAM_FLASHPUT,    Y, N, N, Y,  0,   N,       N,   PLAIN, 22050, nullptr,       N},
+    {.id = PROGRAM_NONE},
+    {.id = PROGRAM_TUNOVA, .tv_state_at_brightness_init = false},
+    settings_program(PROGRAM_TUNOVA_SET),
+    {.id = PROGRAM_FM_RADIO,
+     .announces_colour = true,
+     .amp_on_at_start = 1,
+     .mixer_failure = MIXER_FAILURE_TRACE},
+    settings_program(PROGRAM_FM_SETTINGS),
+    {.id = PROGRAM_VIDSET,
+     .checks_settings = false,
+     .announces_colour = true,
+     .reports_settings = true,
+     .key_sound_rate = 44100},
+    {.id = PROGRAM_RECORDER},
+    {.id = PROGRAM_UPDATER},
+    {.id = PROGRAM_CALC},
+    {.id = PROGRAM_WATCHER},
+    {.id = PROGRAM_PWRSHOW},
+    {.id = PROGRAM_USBWATCH},
+    {.id = PROGRAM_FLASHPUT},
 };
 
-static_assert(sizeof POLICIES / sizeof POLICIES[0] == PROGRAM_FLASHPUT + 1, "one row per program");
+static_assert(sizeof POLICIES / sizeof POLICIES[0] == PROGRAM_FLASHPUT + 1, "one record per program");
 
 constexpr bool rows_in_order()
 {
@@ -43,7 +54,7 @@ constexpr bool rows_in_order()
             return false;
     return true;
 }
-static_assert(rows_in_order(), "row i is program i");
+static_assert(rows_in_order(), "record i is program i");
 
 const ProgramPolicy *current = &POLICIES[PROGRAM_NONE];
 

@@ -1,8 +1,9 @@
 // Which program of the suite is running, and how the device services differ
-// for it. Every difference between the programs lives in one policy record
-// per program, in one table (program.cpp); each program names itself once at
-// start-up with program_select, and every module asks program_policy().
-// A new program adds one row.
+// for it. Every difference between the programs that the device services
+// make lives in one policy record per program (program.cpp); each program
+// names itself once at start-up with program_select, and every module asks
+// program_policy(). A new program adds one record. A concern of a single
+// program stays with that program, which passes it to the module concerned.
 #pragma once
 
 enum ProgramId {
@@ -27,37 +28,27 @@ enum MixerFailureReport {
     MIXER_FAILURE_TRACE,  // the radio's traced line and the system's error text on standard error
 };
 
+// The defaults are the plainest behaviour (PROGRAM_NONE's: tests, tools); a
+// program's record names only where it differs.
 struct ProgramPolicy {
-    ProgramId id;
+    ProgramId id = PROGRAM_NONE;
 
     // Launcher settings (sys_init).
-    bool checks_settings;    // the settings file is read only after its checksum file matches
-    bool announces_colour;   // "parse color string!" before each text colour is parsed
-    bool reports_settings;   // a line per setting read, and "tmp_buf is NULL!" at the last line
+    bool checks_settings = true;    // the settings file is read only after its checksum file matches
+    bool announces_colour = false;  // "parse color string!" before each text colour is parsed
+    bool reports_settings = false;  // a line per setting read, and "tmp_buf is NULL!" at the last line
 
     // Display power.
-    bool tv_state_at_brightness_init;  // brightness_init reads the TV state and prints its line
+    bool tv_state_at_brightness_init = true;  // brightness_init reads the TV state and prints its line
 
     // Battery and volume.
-    int amp_on_at_start;                // the amplifier taken to be on (1) or off (0) at start
-    bool announces_amplifier;           // "audosd open!" / "audosd close!" on each switch
-    bool skips_repeated_level;          // sys_set_vol writes the mixer only when the level changes
-    MixerFailureReport mixer_failure;
+    int amp_on_at_start = 0;             // the amplifier taken to be on (1) or off (0) at start
+    bool announces_amplifier = false;    // "audosd open!" / "audosd close!" on each switch
+    bool skips_repeated_level = false;   // sys_set_vol writes the mixer only when the level changes
+    MixerFailureReport mixer_failure = MIXER_FAILURE_PLAIN;
 
     // Key sounds and screen kits.
-    int key_sound_rate;  // Hz of the audio device that sound_init opens
-
-    // The player form's code tables: the folder their files are read from,
-    // or null for a program without them.
-    const char *code_table_dir;
-
-    // Player attributes: a save stores the player's current volume step
-    // rather than the one in the record.
-    bool saves_current_volume;
-
-    // The radio: the program opens the tuner and keeps the station list
-    // (fm_radio); without it only the radio's attributes are kept.
-    bool owns_tuner = false;
+    int key_sound_rate = 22050;  // Hz of the audio device that sound_init opens
 };
 
 // Names the running program and puts the process-wide state of every module

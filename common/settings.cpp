@@ -15,41 +15,16 @@
 namespace {
 
 const char *const DMENU_INI = "/usr/etc/dmenu/dmenu.ini";
-const char *const DEFAULT_BK_DIR = "/usr/local/dmenu/wallpapers/wallp.png";
-const char *const DEFAULT_SOUND_DIR = "usr/local/dmenu/resources/sounds/s2";
-constexpr int DEFAULT_LEVEL = 60;
 constexpr size_t LANGUAGE_BYTES = 128;  // of the first line looked at
 constexpr size_t THEME_OFFSET = 8;      // where the theme word starts
 
 SDL_Color green = {0, 255, 0, 0};
-
-enum Setting { BACKGROUND, SOUND, BRIGHT, DIMMER_DELAY, FONT_COLOR, SND_VOL };
-
-// Tried in this order; the first key found on a line is the line's setting.
-const struct {
-    std::string_view key;
-    Setting setting;
-} KEYS[] = {
-    {"Background =", BACKGROUND}, {"Sound =", SOUND},         {"Bright =", BRIGHT},
-    {"DimmerDelay =", DIMMER_DELAY}, {"FontColor =", FONT_COLOR}, {"SndVol =", SND_VOL},
-};
 
 void set_text(char (&field)[256], std::string_view value)
 {
     size_t n = value.size() < sizeof field ? value.size() : sizeof field - 1;
     memcpy(field, value.data(), n);
     field[n] = '\0';
-}
-
-void set_defaults()
-{
-    set_text(bk_dir, DEFAULT_BK_DIR);
-    set_text(sound_dir, DEFAULT_SOUND_DIR);
-    sys_bklight_level = DEFAULT_LEVEL;
-    sys_bklight_time = DEFAULT_LEVEL;
-    sys_vol = DEFAULT_LEVEL;
-    free(sys_text_color);
-    sys_text_color = nullptr;
 }
 
 // The decimal number after the last space of the line, as atoi reads it.
@@ -63,6 +38,28 @@ int number_after_last_space(std::string_view line)
     if (v < INT_MIN)
         return INT_MIN;
     return int(v);
+}
+
+// A path from the first '/' after the key on.
+size_t path_start(std::string_view line, size_t after_key) { return line.find('/', after_key); }
+
+void apply_background(std::string_view line, size_t after_key)
+{
+    // Up to the end of the line, less its closing quote.
+    size_t slash = path_start(line, after_key);
+    if (slash != std::string_view::npos)
+        set_text(bk_dir, line.substr(slash, line.size() - 1 > slash ? line.size() - 1 - slash : 0));
+}
+
+void apply_sound(std::string_view line, size_t after_key)
+{
+    // Up to the last quote after the path, or the end of the line.
+    size_t slash = path_start(line, after_key);
+    if (slash == std::string_view::npos)
+        return;
+    size_t quote = line.rfind('"');
+    size_t end = quote != std::string_view::npos && quote > slash ? quote : line.size();
+    set_text(sound_dir, line.substr(slash, end - slash));
 }
 
 void apply_font_color(std::string_view line, size_t after_key)
@@ -81,82 +78,72 @@ void apply_font_color(std::string_view line, size_t after_key)
     }
 }
 
-void report(Setting setting)
+// One setting of the launcher's file: the key its line holds, how it starts
+// (its default), how its line is applied and how the report shows it.
+struct LauncherSetting {
+    std::string_view key;
+    void (*set_default)();
+    void (*apply)(std::string_view line, size_t after_key);
+    void (*report)();
+};
+
+// Tried in this order; the first key found on a line is the line's setting.
+const LauncherSetting SETTINGS[] = {
+    {"Background =", [] { set_text(bk_dir, "/usr/local/dmenu/wallpapers/wallp.png"); }, apply_background,
+     [] { printf("bkground dir is %s\n", bk_dir); }},
+    {"Sound =", [] { set_text(sound_dir, "usr/local/dmenu/resources/sounds/s2"); }, apply_sound,
+     [] { printf("sound dir is %s\n", sound_dir); }},
+    {"Bright =", [] { sys_bklight_level = 60; },
+     [](std::string_view line, size_t) { sys_bklight_level = number_after_last_space(line); },
+     [] { printf("sys bklight level is %d\n", sys_bklight_level); }},
+    {"DimmerDelay =", [] { sys_bklight_time = 60; },
+     [](std::string_view line, size_t) { sys_bklight_time = number_after_last_space(line); },
+     [] { printf("sys bklight time is %d\n", sys_bklight_time); }},
+    {"FontColor =",
+     [] {
+         free(sys_text_color);
+         sys_text_color = nullptr;  // get_sys_text_color gives green
+     },
+     apply_font_color,
+     [] {
+         // A line without a usable colour leaves nothing to show.
+         if (sys_text_color)
+             printf("sys_text_color.r = %d sys_text_color.g = %d sys_text_color.b = %d\n", sys_text_color->r,
+                    sys_text_color->g, sys_text_color->b);
+     }},
+    {"SndVol =", [] { sys_vol = 60; }, [](std::string_view line, size_t) { sys_vol = number_after_last_space(line); },
+     [] { printf("sys  vol  is  %d\n", sys_vol); }},
+};
+
+void set_defaults()
 {
-    switch (setting) {
-    case BACKGROUND:
-        printf("bkground dir is %s\n", bk_dir);
-        break;
-    case SOUND:
-        printf("sound dir is %s\n", sound_dir);
-        break;
-    case BRIGHT:
-        printf("sys bklight level is %d\n", sys_bklight_level);
-        break;
-    case DIMMER_DELAY:
-        printf("sys bklight time is %d\n", sys_bklight_time);
-        break;
-    case FONT_COLOR:
-        // A line without a usable colour leaves nothing to show.
-        if (sys_text_color)
-            printf("sys_text_color.r = %d sys_text_color.g = %d sys_text_color.b = %d\n",
-                   sys_text_color->r, sys_text_color->g, sys_text_color->b);
-        break;
-    case SND_VOL:
-        printf("sys  vol  is  %d\n", sys_vol);
-        break;
-    }
+    for (const LauncherSetting &setting : SETTINGS)
+        setting.set_default();
 }
 
 void apply_line(std::string_view line)
 {
     // The launcher's file is text: a NUL ends the line as far as it is read.
     line = line.substr(0, line.find('\0'));
-    for (const auto &k : KEYS) {
-        size_t at = line.find(k.key);
+    for (const LauncherSetting &setting : SETTINGS) {
+        size_t at = line.find(setting.key);
         if (at == std::string_view::npos)
             continue;
-        size_t after_key = at + k.key.size();
-        size_t slash = line.find('/', after_key);
-        switch (k.setting) {
-        case BACKGROUND:
-            // Up to the end of the line, less its closing quote.
-            if (slash != std::string_view::npos)
-                set_text(bk_dir, line.substr(slash, line.size() - 1 > slash ? line.size() - 1 - slash : 0));
-            break;
-        case SOUND:
-            if (slash != std::string_view::npos) {
-                size_t quote = line.rfind('"');
-                size_t end = quote != std::string_view::npos && quote > slash ? quote : line.size();
-                set_text(sound_dir, line.substr(slash, end - slash));
-            }
-            break;
-        case BRIGHT:
-            sys_bklight_level = number_after_last_space(line);
-            break;
-        case DIMMER_DELAY:
-            sys_bklight_time = number_after_last_space(line);
-            break;
-        case FONT_COLOR:
-            apply_font_color(line, after_key);
-            break;
-        case SND_VOL:
-            sys_vol = number_after_last_space(line);
-            break;
-        }
+        setting.apply(line, at + setting.key.size());
         if (program_policy().reports_settings)
-            report(k.setting);
+            setting.report();
         return;
     }
 }
 
 }  // namespace
 
-char bk_dir[256] = "/usr/local/dmenu/wallpapers/wallp.png";
-char sound_dir[256] = "usr/local/dmenu/resources/sounds/s2";
-int sys_bklight_level = DEFAULT_LEVEL;
-int sys_bklight_time = DEFAULT_LEVEL;
-int sys_vol = DEFAULT_LEVEL;
+// Their start values are the settings' defaults, set below.
+char bk_dir[256];
+char sound_dir[256];
+int sys_bklight_level;
+int sys_bklight_time;
+int sys_vol;
 SDL_Color *sys_text_color = nullptr;
 
 const char language_str[5][64] = {
@@ -165,9 +152,10 @@ const char language_str[5][64] = {
 
 namespace {
 
-void reset_for_program() { set_defaults(); }
+// Before any program is selected the fields hold the defaults too.
+const bool defaults_set = (set_defaults(), true);
 
-const ProgramReset reset{reset_for_program};
+const ProgramReset reset{set_defaults};
 
 }  // namespace
 
@@ -265,15 +253,21 @@ int sys_parse_language(const char *text, size_t len)
     return language < 0 ? LANG_CHINESE : language;
 }
 
+int sys_file_language(const char *path, int fallback)
+{
+    int fd = open_regular_file(path);
+    if (fd < 0)
+        return fallback;
+    char buf[LANGUAGE_BYTES] = {};
+    ssize_t got = read_up_to(fd, buf, sizeof buf);
+    kc_close(fd);
+    int language = got > 0 ? sys_theme_language(buf, size_t(got)) : -1;
+    return language < 0 ? fallback : language;
+}
+
 int get_sys_language()
 {
     if (dmenu_check_crc_file(DMENU_INI) != 0)
         return LANG_CHINESE;
-    int fd = open_regular_file(DMENU_INI);
-    if (fd < 0)
-        return LANG_CHINESE;
-    char buf[LANGUAGE_BYTES] = {};
-    ssize_t got = read_up_to(fd, buf, sizeof buf);
-    kc_close(fd);
-    return sys_parse_language(buf, got > 0 ? size_t(got) : 0);
+    return sys_file_language(DMENU_INI, LANG_CHINESE);
 }

@@ -42,3 +42,8 @@ void sys_parse_settings(const char *text, size_t len);
 int sys_parse_language(const char *text, size_t len);
 // The language whose theme word the first line of `text` holds, or -1.
 int sys_theme_language(const char *text, size_t len);
+// The language whose theme word the first line of file `path` holds (at
+// most its first 128 bytes are read), unchecked; `fallback` when the file
+// cannot be read or names none. get_sys_language is this after the file's
+// checksum, with Chinese to fall back on.
+int sys_file_language(const char *path, int fallback);

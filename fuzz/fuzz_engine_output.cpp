@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     mp_thread_id = 1;
     mp_exit_flag = 0;
     mp_engine_gone = 0;
-    cur_time_pos = show_time_pos = time_length = -1;
+    cur_time_pos = time_length = -1;
     // On a thread of its own, as the player runs it (it blocks signals).
     std::thread reader([out] { mp_reader_thread(out); });
     reader.join();
@@ -121,9 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Unasked or unread, nothing is an answer.
     if ((!read_by_engine || length_requests == 0) && time_length != -1)
         abort();
-    if ((!read_by_engine || position_requests == 0) && (cur_time_pos != -1 || show_time_pos != -1))
+    if ((!read_by_engine || position_requests == 0) && cur_time_pos != -1)
         abort();
-    for (int t : {int(cur_time_pos), int(show_time_pos), int(time_length)})
+    for (int t : {int(cur_time_pos), int(time_length)})
         if (t != -1 && (t < 0 || t > MP_MAX_SECONDS))
             abort();
     return 0;

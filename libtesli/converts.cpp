@@ -87,11 +87,16 @@ const LoadStep kLoadOrder[] = {
     {&unicode_gb18030_tbl, 0x008, 73},
 };
 
+// The player's own folder, unless the program has chosen another; every
+// program_select goes back to it.
+constexpr const char *kPlayerTables = "/usr/local/apps/tunova/table/";
+const char *table_dir = kPlayerTables;
+const ProgramReset reset_table_dir{[] { table_dir = kPlayerTables; }};
+
 FILE *open_table(const char *file)
 {
-    const char *dir = program_policy().code_table_dir;
     char path[256];
-    if (!dir || !table_path(path, dir, file))
+    if (!table_path(path, table_dir, file))
         return nullptr;
     return fopen_regular_file(path);
 }
@@ -674,6 +679,8 @@ int convert_init_decoding(void)
     convert_uninit();
     return load_tables(0x005);
 }
+
+void convert_set_table_dir(const char *dir) { table_dir = dir ? dir : kPlayerTables; }
 
 #else
 

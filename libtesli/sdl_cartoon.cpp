@@ -399,6 +399,27 @@ int bottom(const SDL_Rect &r) { return r.y + r.h; }
 // int(n * (1 - t)), the float product truncated.
 int remaining(int n, float t) { return int(float(n) * (1 - t)); }
 
+// The doors move along x (direction 1) or y (2): their halves are spans of
+// the picture along that axis, whole across it.
+struct DoorAxis {
+    bool vertical;
+
+    int pos(const SDL_Rect &r) const { return vertical ? r.y : r.x; }
+    int across(const SDL_Rect &r) const { return vertical ? r.x : r.y; }
+    int size(const SDL_Rect &r) const { return vertical ? r.h : r.w; }
+    int end(const SDL_Rect &r) const { return pos(r) + size(r); }
+    int side(const SDL_Surface *image) const { return vertical ? image->h : image->w; }
+    // The span [from, from + length) of the picture, placed at `at` along
+    // the axis and `at_across` across it.
+    void add(Frame &frame, SDL_Surface *image, int from, int length, int at, int at_across) const
+    {
+        if (vertical)
+            frame.add(image, 0, from, image->w, length, at_across, at);
+        else
+            frame.add(image, from, 0, length, image->h, at, at_across);
+    }
+};
+
 }  // namespace
 
 void push_page(SDL_Surface *screen, SDL_Surface *image, SDL_Rect r, int fps, Pacing pacing)
@@ -464,26 +485,18 @@ void drawer_out(SDL_Surface *screen, SDL_Surface *image, SDL_Rect g, int fps, in
 void close_door(SDL_Surface *screen, SDL_Surface *image, int start, SDL_Rect g, int fps, int direction, Pacing pacing)
 {
     play(screen, image, fps, pacing, Ending::none, g, [&](float t, int, int) {
-        const int W = image->w, H = image->h, hw = W / 2, hh = H / 2;
         Frame frame;
-        if (direction == 1) {
-            const int half = g.w / 2, cx = g.x + half, o = remaining(half, t), p = half - o;
-            if (p >= hw) {
-                frame.add(image, 0, 0, hw, H, cx - hw - o, start);
-                frame.add(image, hw, 0, hw, H, cx + o, start);
-            } else {
-                frame.add(image, hw - p, 0, p, H, g.x, start);
-                frame.add(image, hw, 0, p, H, cx + o, start);
-            }
-        } else if (direction == 2) {
-            const int half = g.h / 2, cy = g.y + half, o = remaining(half, t), q = half - o;
-            if (q >= hh) {
-                frame.add(image, 0, 0, W, hh, start, cy - hh - o);
-                frame.add(image, 0, hh, W, hh, start, cy + o);
-            } else {
-                frame.add(image, 0, hh - q, W, q, start, g.y);
-                frame.add(image, 0, hh, W, q, start, cy + o);
-            }
+        if (direction != 1 && direction != 2)
+            return frame;
+        const DoorAxis axis{direction == 2};
+        const int h = axis.side(image) / 2, half = axis.size(g) / 2, c = axis.pos(g) + half;
+        const int o = remaining(half, t), p = half - o;
+        if (p >= h) {
+            axis.add(frame, image, 0, h, c - h - o, start);
+            axis.add(frame, image, h, h, c + o, start);
+        } else {
+            axis.add(frame, image, h - p, p, axis.pos(g), start);
+            axis.add(frame, image, h, p, c + o, start);
         }
         return frame;
     });
@@ -492,26 +505,18 @@ void close_door(SDL_Surface *screen, SDL_Surface *image, int start, SDL_Rect g, 
 void open_door(SDL_Surface *screen, SDL_Surface *image, SDL_Rect s, SDL_Rect g, int fps, int direction, Pacing pacing)
 {
     play(screen, image, fps, pacing, Ending::flip, g, [&](float t, int, int) {
-        const int W = image->w, H = image->h, hw = W / 2, hh = H / 2;
         Frame frame;
-        if (direction == 1) {
-            const int a = remaining(hw + s.x - g.x, t), b = remaining(right(g) - hw - s.x, t);
-            if (a >= hw) {
-                frame.add(image, 0, 0, hw, H, g.x - hw + a, s.y);
-                frame.add(image, hw, 0, hw, H, right(g) - b, s.y);
-            } else {
-                frame.add(image, hw - a, 0, a, H, g.x, s.y);
-                frame.add(image, hw, 0, b, H, right(g) - b, s.y);
-            }
-        } else if (direction == 2) {
-            const int a = remaining(hh + s.y - g.y, t), b = remaining(bottom(g) - hh - s.y, t);
-            if (a >= hh) {
-                frame.add(image, 0, 0, W, hh, s.x, g.y - hh + a);
-                frame.add(image, 0, hh, W, hh, s.x, bottom(g) - b);
-            } else {
-                frame.add(image, 0, hh - a, W, a, s.x, g.y);
-                frame.add(image, 0, hh, W, b, s.x, bottom(g) - b);
-            }
+        if (direction != 1 && direction != 2)
+            return frame;
+        const DoorAxis axis{direction == 2};
+        const int h = axis.side(image) / 2, across = axis.across(s);
+        const int a = remaining(h + axis.pos(s) - axis.pos(g), t), b = remaining(axis.end(g) - h - axis.pos(s), t);
+        if (a >= h) {
+            axis.add(frame, image, 0, h, axis.pos(g) - h + a, across);
+            axis.add(frame, image, h, h, axis.end(g) - b, across);
+        } else {
+            axis.add(frame, image, h - a, a, axis.pos(g), across);
+            axis.add(frame, image, h, b, axis.end(g) - b, across);
         }
         return frame;
     });
@@ -553,39 +558,4 @@ void change_page(SDL_Surface *screen, SDL_Surface *image, SDL_Rect s, SDL_Rect g
 
 }  // namespace tesli
 
-using tesli::Pacing;
-
-TESLI_EXPORT void sdl_cartoon_push_page(SDL_Surface *screen, SDL_Surface *image, SDL_Rect image_rect, int frames_per_second)
-{
-    tesli::push_page(screen, image, image_rect, frames_per_second, Pacing::paced);
-}
-
-TESLI_EXPORT void sdl_cartoon_pop_page(SDL_Surface *screen, SDL_Surface *image, SDL_Rect image_rect, int frames_per_second)
-{
-    tesli::pop_page(screen, image, image_rect, frames_per_second, Pacing::paced);
-}
-
-TESLI_EXPORT void sdl_cartoon_drawer_in(SDL_Surface *screen, SDL_Surface *image, SDL_Rect region, int frames_per_second, int direction)
-{
-    tesli::drawer_in(screen, image, region, frames_per_second, direction, Pacing::paced);
-}
-
-TESLI_EXPORT void sdl_cartoon_drawer_out(SDL_Surface *screen, SDL_Surface *image, SDL_Rect region, int frames_per_second, int direction)
-{
-    tesli::drawer_out(screen, image, region, frames_per_second, direction, Pacing::paced);
-}
-
-TESLI_EXPORT void sdl_cartoon_close_door(SDL_Surface *screen, SDL_Surface *image, int start, SDL_Rect region, int frames_per_second, int direction)
-{
-    tesli::close_door(screen, image, start, region, frames_per_second, direction, Pacing::paced);
-}
-
-TESLI_EXPORT void sdl_cartoon_open_door(SDL_Surface *screen, SDL_Surface *image, SDL_Rect start_rect, SDL_Rect region, int frames_per_second, int direction)
-{
-    tesli::open_door(screen, image, start_rect, region, frames_per_second, direction, Pacing::paced);
-}
-
-TESLI_EXPORT void sdl_cartoon_change_page(SDL_Surface *screen, SDL_Surface *image, SDL_Rect start_rect, SDL_Rect region, int frames_per_second, int direction)
-{
-    tesli::change_page(screen, image, start_rect, region, frames_per_second, direction, Pacing::paced);
-}
+TESLI_CARTOON_EXPORTS(, tesli::Pacing::paced)

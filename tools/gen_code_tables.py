@@ -211,24 +211,19 @@ def sources():
     assert sorted(u for _, u in koi8r) == list(range(0x0410, 0x0450))
     windows1251 = [u if u is not None else b for b, u in single_byte("cp1251", 0x80, 0xFF)]
     assert [b for b, u in single_byte("cp1251", 0x80, 0xFF) if u is None] == [0x98]
-    return {
+    files = {
         "code_page_tbls_data.cpp": cpp_source(
             "KOI8-R bytes C0-FF and Windows-1251 bytes 80-FF",
             cpp_array("koi8r_unicode_tbl", koi8r),
             cpp_array("windows1251_unicode_tbl", windows1251, pairs=False)),
-        "unicode_to_singletbl_data.cpp": cpp_source(
-            "Arabic letter -> isolated form",
-            cpp_array("unicode_single_tbl", presentation_forms("isolated", ISOLATED, 75))),
-        "unicode_to_endtbl_data.cpp": cpp_source(
-            "Arabic letter -> final form",
-            cpp_array("unicode_end_tbl", presentation_forms("final", FINAL, 73))),
-        "unicode_to_headtbl_data.cpp": cpp_source(
-            "Arabic letter -> initial form",
-            cpp_array("unicode_head_tbl", presentation_forms("initial", JOINING, 45))),
-        "unicode_to_midtbl_data.cpp": cpp_source(
-            "Arabic letter -> medial form",
-            cpp_array("unicode_mid_tbl", presentation_forms("medial", JOINING, 45))),
     }
+    # The Arabic letters' forms: table name, form, letters, record count.
+    for table, form, letters, count in (("single", "isolated", ISOLATED, 75), ("end", "final", FINAL, 73),
+                                        ("head", "initial", JOINING, 45), ("mid", "medial", JOINING, 45)):
+        files["unicode_to_%stbl_data.cpp" % table] = cpp_source(
+            "Arabic letter -> %s form" % form,
+            cpp_array("unicode_%s_tbl" % table, presentation_forms(form, letters, count)))
+    return files
 
 
 def write_all(directory, files, mode="wb"):

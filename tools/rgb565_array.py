@@ -8,64 +8,30 @@ little-endian processor stores the array.
 
 The picture must have exactly WIDTH x HEIGHT pixels.
 """
-import struct
+import os
 import sys
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from png_file import RGB, read_png  # noqa: E402
 
 
 def fail(message):
     sys.exit("rgb565_array.py: " + message)
 
 
-def read_png(path):
-    """Width, height and rows of (r, g, b) bytes of an 8-bit RGB or RGBA PNG."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        fail("%s is not a PNG file" % path)
-    at, idat, header = 8, b"", None
-    while at + 8 <= len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        at += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        elif kind == b"IEND":
-            break
-    if not header:
-        fail("%s has no header" % path)
-    width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour not in (2, 6) or interlace:
-        fail("%s: only 8-bit RGB or RGBA pictures without interlacing are read" % path)
-    step = 3 if colour == 2 else 4
-    raw = zlib.decompress(idat)
-    stride = width * step
-    rows, prior = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - step] if i >= step else 0
-            b = prior[i]
-            c = prior[i - step] if i >= step else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-            elif kind != 0:
-                fail("%s: unknown row filter %d" % (path, kind))
-        prior = line
-        if step == 4 and any(line[i] != 255 for i in range(3, stride, 4)):
+def read_opaque_png(path):
+    """Width, height and rows of (r, g, b) bytes of an opaque 8-bit RGB or
+    RGBA PNG."""
+    try:
+        width, height, colour, lines = read_png(path)
+    except ValueError as e:
+        fail(str(e))
+    step = 3 if colour == RGB else 4
+    rows = []
+    for line in lines:
+        if step == 4 and any(line[i] != 255 for i in range(3, len(line), 4)):
             fail("%s: the picture must be opaque" % path)
-        rows.append([bytes(line[i:i + 3]) for i in range(0, stride, step)])
+        rows.append([bytes(line[i:i + 3]) for i in range(0, len(line), step)])
     return width, height, rows
 
 
@@ -74,7 +40,7 @@ def main():
         sys.exit("usage: rgb565_array.py IN.png OUT.cpp NAME WIDTH HEIGHT")
     src, out, name = sys.argv[1:4]
     want_w, want_h = int(sys.argv[4]), int(sys.argv[5])
-    width, height, rows = read_png(src)
+    width, height, rows = read_opaque_png(src)
     if (width, height) != (want_w, want_h):
         fail("%s is %d x %d, not %d x %d" % (src, width, height, want_w, want_h))
     pixels = ["0x%04x" % ((r >> 3) << 11 | (g >> 2) << 5 | b >> 3) for row in rows for r, g, b in row]

@@ -81,23 +81,6 @@ void reset_settings()
     forcelegacy = forcejffs2 = noecc = forceyaffs = 0;
 }
 
-// Reads the whole of `len` bytes unless the file ends first: the count read.
-ssize_t read_fully(int fd, unsigned char *buf, size_t len)
-{
-    size_t done = 0;
-    while (done < len) {
-        ssize_t n = kc_read(fd, buf + done, len - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += size_t(n);
-    }
-    return ssize_t(done);
-}
-
 // A refused setting: why on standard error, status 1.
 int refuse(const char *format, ...) __attribute__((format(printf, 1, 2)));
 int refuse(const char *format, ...)
@@ -253,14 +236,14 @@ void write_pages(int fd, int ifd, const mtd_info_user &meminfo, uint32_t block_s
             readlen = size_t(imglen);
             memset(writebuf + readlen, 0xFF, pagesize - readlen);
         }
-        ssize_t got = read_fully(ifd, writebuf, readlen);
+        ssize_t got = read_up_to(ifd, writebuf, readlen);
         if (got != ssize_t(readlen)) {
             if (got != 0)
                 input_error(1, got);
             return;
         }
         if (writeoob) {
-            got = read_fully(ifd, oobreadbuf, meminfo.oobsize);
+            got = read_up_to(ifd, oobreadbuf, meminfo.oobsize);
             if (got != ssize_t(meminfo.oobsize)) {
                 input_error(2, got);
                 return;

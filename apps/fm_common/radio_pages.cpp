@@ -78,12 +78,12 @@ void fm_draw_menu_row(int row, const char *text)
     sdlDrawText(0, MENU_ROW_HEIGHT * (row + 1), text, text_color);
 }
 
-bool fm_battery_tick(Uint32 now, Uint32 &due, const std::function<void()> &redraw)
+bool fm_battery_tick(BatteryTick &tick, const std::function<void()> &redraw)
 {
-    if (now <= due)
+    if (!tick.passed())
         return false;
     bat_value = GetBatteryVal();
-    redraw();
-    due = now + BATTERY_TICK_MS;
+    if (redraw)
+        redraw();
     return true;
 }

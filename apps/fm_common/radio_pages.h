@@ -3,6 +3,9 @@
 // frame, battery gauge, focus bar and title).
 #pragma once
 
+#include "battery_tick.h"
+#include "sound_screen.h"
+
 #include <SDL.h>
 
 #include <atomic>
@@ -26,7 +29,6 @@ extern SDL_Color *text_color;
 
 constexpr int MENU_ROW_HEIGHT = 27;
 constexpr int BATTERY_X = 440, BATTERY_Y = 5;
-constexpr unsigned BATTERY_TICK_MS = 3000;
 constexpr int KEY_REPEAT_DELAY_MS = 500, KEY_REPEAT_INTERVAL_MS = 30;
 
 // The menu title shared by both programs ("Radio"), by language.
@@ -49,6 +51,44 @@ void fm_draw_menu_frame(int focus_row, const char *title);
 // A row's text at x 0, row 0 being the first under the title.
 void fm_draw_menu_row(int row, const char *text);
 void fm_draw_battery();
-// The battery tick of a page's loop: once `now` is past `due`, bat_value is
-// read again, `redraw` shows it and `due` moves a tick on. True on a tick.
-bool fm_battery_tick(Uint32 now, Uint32 &due, const std::function<void()> &redraw);
+// The battery tick of a page's loop: once `tick` has passed, bat_value is
+// read again and `redraw` (when given) shows it. True on a tick.
+bool fm_battery_tick(BatteryTick &tick, const std::function<void()> &redraw);
+
+// What a pass of a page's key loop gives besides a key symbol.
+constexpr int KEY_NONE = 0;
+constexpr int KEY_QUIT = -1;
+
+// The main page's loop of both programs: up and down move the focus round
+// the page's `rows` rows (with the focus click when `clicks`), the select
+// key opens the focused row's page (`open`, which says whether the program
+// goes on), the back key or a quit leaves. `next_key` runs one pass of the
+// program's key loop; `draw` shows the page with the focus on a row.
+template <class NextKey, class Open>
+void fm_main_page_loop(int rows, bool clicks, NextKey next_key, Open open, void (*draw)(int focus))
+{
+    for (;;) {
+        int key = next_key();
+        switch (key) {
+        case SDLK_UP:
+        case SDLK_DOWN:
+            if (clicks)
+                sound_out(1);
+            menu_focus = (menu_focus + (key == SDLK_DOWN ? 1 : rows - 1)) % rows;
+            draw(menu_focus);
+            break;
+        case SDLK_LCTRL:
+            if (clicks)
+                sound_out(2);
+            if (!open(menu_focus))
+                return;
+            draw(menu_focus);
+            break;
+        case SDLK_LALT:
+        case KEY_QUIT:
+            return;
+        default:
+            break;
+        }
+    }
+}

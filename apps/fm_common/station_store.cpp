@@ -4,7 +4,6 @@
 #include "kernel_controls.h"
 #include "program.h"
 #include "regular_file.h"
-#include "settings.h"
 #include "tuner.h"
 
 #include <algorithm>
@@ -25,12 +24,14 @@ int fm_volume = 20, fm_volume_min = 0, fm_volume_max = 30;
 
 namespace {
 
-const char *const RADIO_BACKGROUND = "/usr/etc/system/radio.bmp";
-
 constexpr FM_ATTR RADIO_DEFAULTS = {0, 1, 2, 1, 3, -1, 20};
 constexpr FM_ATTR SETTINGS_DEFAULTS = {0, 1, 3, 1, 2, -1, 20};
 
-bool is_radio() { return program_policy().owns_tuner; }
+// The radio's store (tuner and station list) or the settings program's.
+bool owns_tuner = false;
+const ProgramReset reset{[] { owns_tuner = false; }};
+
+bool is_radio() { return owns_tuner; }
 
 void store_le32(unsigned char *out, int32_t v)
 {
@@ -160,7 +161,7 @@ void fm_clear_slot(int index)
 
 bool fm_in_band(int khz) { return khz != 0 && khz >= min_freq && khz <= max_freq; }
 
-int fm_system_volume_step() { return std::min(get_sys_volume() / 3, 30); }
+void fm_store_own_tuner() { owns_tuner = true; }
 
 int fmInit()
 {

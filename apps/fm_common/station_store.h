@@ -55,8 +55,11 @@ void fm_clear_slot(int index);
 bool fm_slot_valid(int index);
 bool fm_in_band(int khz);
 
-// The launcher's volume ("SndVol") as a volume step: a third of it, at most 30.
-int fm_system_volume_step();
+// The radio's part of the store from now on: fmInit opens the tuner and the
+// station list is read and saved with the attributes. Without it (and again
+// after every program_select) only the attributes are kept, as the settings
+// program does. The radio calls it at start.
+void fm_store_own_tuner();
 
 int fmInit();
 int fmFini();
@@ -79,4 +82,8 @@ void fmChannelPrev();
 int fmListenTmpRadio(int khz);
 int fmProcListenRadio();
 void fmResumeFreqNumber();
+// The radio's own background picture, drawn instead of the launcher's when
+// it is there.
+constexpr const char *RADIO_BACKGROUND = "/usr/etc/system/radio.bmp";
+// 0 when RADIO_BACKGROUND exists, else -1.
 int check_file();

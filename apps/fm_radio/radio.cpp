@@ -2,7 +2,6 @@
 #include "radio.h"
 
 #include "battery_volume.h"
-#include "clock.h"
 #include "display_power.h"
 #include "event_poll.h"
 #include "list_menu.h"
@@ -16,19 +15,9 @@
 
 #include <cstdio>
 
-int adjust_mode = 0;
-int adjust_digit = 0;
-IdleRule fm_idle;
-Uint32 check_bat_time = 0;
-bool fm_quitting = false;
-
 namespace {
 
 constexpr int MAIN_ROWS = 3;
-constexpr Uint32 NOTE_MS = 1000;
-// How often a loop that watches the headphones looks at them while no key
-// comes: a pulled plug silences the radio within this time.
-constexpr Uint32 HEADPHONE_WATCH_MS = 100;
 
 const char *sys_background_dir = nullptr;
 
@@ -37,16 +26,10 @@ void reset_state()
     menu_focus = adjust_mode = adjust_digit = 0;
     menu_cur = menu_top = menu_count = 0;
     fm_idle = IdleRule();
-    check_bat_time = 0;
+    check_bat_time = BatteryTick();
     radio_active = 0;
     search_done = 0;
     fm_quitting = false;
-}
-
-void show_note()
-{
-    fm_draw_hp_note();
-    clock_sleep_ms(NOTE_MS);
 }
 
 // Switches the tuner's audio on and runs the listening page.
@@ -60,7 +43,7 @@ void listen()
 void listen_item()
 {
     if (get_hp_state() != 1) {
-        show_note();
+        fm_show_hp_note();
         return;
     }
     if (fmProcListenRadio() == 1) {
@@ -77,7 +60,7 @@ void listen_item()
 void update_list_item()
 {
     if (get_hp_state() != 1) {
-        show_note();
+        fm_show_hp_note();
         return;
     }
     fm_search_menu();
@@ -104,7 +87,7 @@ void station_menu()
         case SDLK_LCTRL:
             if (option == 0) {
                 if (get_hp_state() != 1) {
-                    show_note();
+                    fm_show_hp_note();
                     break;
                 }
                 fmListenRadio(list_slot_of_row[menu_cur]);
@@ -145,86 +128,22 @@ void leave_without_tuner()
     }
     sdlDeinit();
     audiosd_close();
-    write_mixer_volume(mixer_level_for_step(fm_system_volume_step()));
+    write_mixer_volume(mixer_level_for_step(sys_volume_step()));
     set_cpu_freq(144);
     battery_deinit();
 }
 
 }  // namespace
 
-RadioLoop::RadioLoop(std::function<void()> redraw, bool listening, bool watch_headphones)
-    : redraw_(std::move(redraw)), listening_(listening), watch_headphones_(watch_headphones)
-{
-}
-
-int RadioLoop::next_key()
-{
-    if (fm_quitting)
-        return KEY_QUIT;
-    // The wait ends with a key, at the next battery tick, when the screen is
-    // due to dim, or when the headphones are to be looked at again.
-    Uint32 deadline = fm_idle.wait_deadline(check_bat_time + 1);
-    if (watch_headphones_ && tick_reached(deadline, SDL_GetTicks() + HEADPHONE_WATCH_MS))
-        deadline = SDL_GetTicks() + HEADPHONE_WATCH_MS;
-    SDL_Event event;
-    int key = KEY_NONE;
-    if (poll_event_until(&event, deadline)) {
-        if (event.type == SDL_QUIT) {
-            fm_quitting = true;
-            return KEY_QUIT;
-        }
-        if (event.type == SDL_KEYDOWN) {
-            Uint32 now = SDL_GetTicks();
-            if (!listening_) {
-                set_cpu_freq(144);
-                check_bat_time = now + BATTERY_TICK_MS;
-            }
-            // A key on a dark screen only lights it; this pass ends here.
-            if (fm_idle.on_key_down(now))
-                return KEY_NONE;
-            key = event.key.keysym.sym;
-        }
-    }
-    periodic();
-    return key;
-}
-
-void RadioLoop::periodic()
-{
-    Uint32 now = SDL_GetTicks();
-    fm_idle.on_pass(now);
-    if (fm_battery_tick(now, check_bat_time, redraw_) && !listening_)
-        set_cpu_freq(144);
-    if (!watch_headphones_)
-        return;
-    int h = get_hp_state();
-    if (h == 0 && hp_last_ != 0) {
-        radio_set_volume(0);
-        show_note();
-    } else if (h == 1 && hp_last_ != 1) {
-        radio_set_volume(fmGetVolume());
-    }
-    hp_last_ = h;
-}
-
 void fm_main_loop()
 {
     RadioLoop loop([] { fm_draw_main_menu(menu_focus); }, false, true);
-    for (;;) {
-        int key = loop.next_key();
-        switch (key) {
-        case SDLK_DOWN:
-            menu_focus = (menu_focus + 1) % MAIN_ROWS;
-            fm_draw_main_menu(menu_focus);
-            break;
-        case SDLK_UP:
-            menu_focus = (menu_focus + MAIN_ROWS - 1) % MAIN_ROWS;
-            fm_draw_main_menu(menu_focus);
-            break;
-        case SDLK_LCTRL:
-            if (menu_focus == 0) {
+    fm_main_page_loop(
+        MAIN_ROWS, false, [&] { return loop.next_key(); },
+        [](int row) {
+            if (row == 0) {
                 listen_item();
-            } else if (menu_focus == 1) {
+            } else if (row == 1) {
                 SetCurIndex(0);
                 SetTopIndex(0);
                 fm_draw_station_list();
@@ -232,17 +151,9 @@ void fm_main_loop()
             } else {
                 update_list_item();
             }
-            if (fm_quitting)
-                return;
-            fm_draw_main_menu(menu_focus);
-            break;
-        case SDLK_LALT:
-        case KEY_QUIT:
-            return;
-        default:
-            break;
-        }
-    }
+            return !fm_quitting;
+        },
+        fm_draw_main_menu);
 }
 
 void fm_station_list_loop()
@@ -351,6 +262,7 @@ void fm_listen_loop()
 int fm_radio_start()
 {
     program_select(PROGRAM_FM_RADIO);
+    fm_store_own_tuner();
     reset_state();
     puts("welcome to fm function!");
     radio_set_volume(0);
@@ -388,9 +300,8 @@ int fm_radio_start()
     start_flush_screen();
     set_cpu_freq(144);
 
-    Uint32 now = SDL_GetTicks();
-    fm_idle.start(now);
-    check_bat_time = now + BATTERY_TICK_MS;
+    fm_idle.start(SDL_GetTicks());
+    check_bat_time.restart();
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
     return 0;
 }

@@ -1,9 +1,10 @@
 // The pages of the radio: main menu, headset note, station list and its
 // menu, and the tuning frame with the frequency digits, scale and pointer.
-#include "radio.h"
+#include "radio_screen.h"
 
 #include "list_menu.h"
 #include "radio_pages.h"
+#include "radio_state.h"
 #include "sound_screen.h"
 #include "station_store.h"
 
@@ -38,7 +39,6 @@ const char *const TEXTS[TEXT_COUNT][5] = {
      "Радио не найдено!"},
 };
 
-const char *const RADIO_BACKGROUND = "/usr/etc/system/radio.bmp";
 const char *const HEADSET_NOTE = "/usr/local/apps/fm/resource/fm/hp_note_bk.png";
 const SDL_Color WHITE = {255, 255, 255, 0};
 

@@ -15,7 +15,9 @@
 #include "display_power.h"
 #include "event_poll.h"
 #include "list_menu.h"
-#include "radio.h"
+#include "radio_loop.h"
+#include "radio_screen.h"
+#include "radio_state.h"
 #include "radio_pages.h"
 #include "sound_screen.h"
 #include "station_store.h"
@@ -233,7 +235,7 @@ void fm_auto_search()
         // Woken by a key, by the search thread (a page to show, or its end),
         // at the battery tick or when the screen is due to dim.
         SDL_Event event;
-        bool got = poll_event_until(&event, fm_idle.wait_deadline(check_bat_time + 1));
+        bool got = poll_event_until(&event, fm_idle.wait_deadline(check_bat_time.wait_deadline()));
         Uint32 now = SDL_GetTicks();
         // A quit event ends the search as its keys do, and then the program.
         if (got && event.type == SDL_QUIT) {
@@ -246,10 +248,7 @@ void fm_auto_search()
                 break;
         }
         fm_idle.on_pass(now);
-        if (now > check_bat_time) {
-            bat_value = GetBatteryVal();  // the search thread draws it
-            check_bat_time = now + BATTERY_TICK_MS;
-        }
+        fm_battery_tick(check_bat_time, nullptr);  // the search thread draws it
     }
     if (searcher.joinable()) {
         cancel_search();

@@ -34,16 +34,15 @@ const char *const AREA_TEXT[4][5] = {
 };
 
 constexpr int LEVEL_COUNT = 3, AREA_COUNT = 4;
+constexpr int MAIN_ROWS = 2;  // the threshold and the area
 constexpr int VALUE_X = 410;
 
 int key_vol = 0;
 IdleRule idle;
-Uint32 check_bat_time = 0;
+BatteryTick check_bat_time;
 // Once a quit event has come (a shutdown's SIGTERM, the window closed) every
 // page closes and the program ends with its normal save.
 bool quitting = false;
-
-enum { KEY_NONE = 0, KEY_QUIT = -1 };
 
 // One pass of a page's loop: the key to act on, KEY_NONE or KEY_QUIT. A key
 // switches the amplifier on for its click (when the launcher's volume lets
@@ -56,7 +55,7 @@ template <class Redraw> int next_key(Redraw redraw)
         return KEY_QUIT;
     SDL_Event event;
     int key = KEY_NONE;
-    if (poll_event_until(&event, idle.wait_deadline(check_bat_time + 1))) {
+    if (poll_event_until(&event, idle.wait_deadline(check_bat_time.wait_deadline()))) {
         if (event.type == SDL_QUIT) {
             quitting = true;
             return KEY_QUIT;
@@ -65,7 +64,7 @@ template <class Redraw> int next_key(Redraw redraw)
             Uint32 now = SDL_GetTicks();
             if (key_vol > 0) {
                 sys_set_vol(fm_volume);
-                check_bat_time = now + BATTERY_TICK_MS;
+                check_bat_time.restart();
             }
             if (idle.on_key_down(now))
                 return KEY_NONE;
@@ -74,7 +73,7 @@ template <class Redraw> int next_key(Redraw redraw)
     }
     Uint32 now = SDL_GetTicks();
     idle.on_pass(now);
-    if (fm_battery_tick(now, check_bat_time, redraw))
+    if (fm_battery_tick(check_bat_time, redraw))
         sys_set_vol(0);
     return key;
 }
@@ -140,16 +139,14 @@ void reset_state()
     key_vol = 0;
     quitting = false;
     idle = IdleRule();
-    check_bat_time = 0;
+    check_bat_time = BatteryTick();
 }
 
 }  // namespace
 
 void fmVolumeInit()
 {
-    fm_volume = fm_system_volume_step();
-    printf("sys vol is %d\n", fm_volume);
-    sys_set_vol(fm_volume);
+    fm_volume = volume_start(sys_volume_step(), true);
 }
 
 void fm_settings_draw_main(int focus)
@@ -186,32 +183,19 @@ void fm_settings_area_page()
 
 void fm_settings_main_loop()
 {
-    for (;;) {
-        switch (next_key([] { fm_settings_draw_main(menu_focus); })) {
-        case SDLK_UP:
-        case SDLK_DOWN:
-            sound_out(1);
-            menu_focus = 1 - menu_focus;
-            fm_settings_draw_main(menu_focus);
-            break;
-        case SDLK_LCTRL:
-            sound_out(2);
-            if (menu_focus == 0)
+    fm_main_page_loop(
+        MAIN_ROWS, true, [] { return next_key([] { fm_settings_draw_main(menu_focus); }); },
+        [](int row) {
+            if (row == 0)
                 fm_settings_threshold_page();
             else
                 fm_settings_area_page();
             if (quitting)
-                return;
+                return false;
             key_vol = get_sys_volume();
-            fm_settings_draw_main(menu_focus);
-            break;
-        case SDLK_LALT:
-        case KEY_QUIT:
-            return;
-        default:
-            break;
-        }
-    }
+            return true;
+        },
+        fm_settings_draw_main);
 }
 
 int fm_settings_main(int, char **)
@@ -254,9 +238,8 @@ int fm_settings_main(int, char **)
     set_cpu_freq(144);
 
     key_vol = get_sys_volume();
-    Uint32 now = SDL_GetTicks();
-    idle.start(now);
-    check_bat_time = now + BATTERY_TICK_MS;
+    idle.start(SDL_GetTicks());
+    check_bat_time.restart();
     SDL_EnableKeyRepeat(KEY_REPEAT_DELAY_MS, KEY_REPEAT_INTERVAL_MS);
     fm_settings_main_loop();
 

@@ -15,18 +15,6 @@ constexpr uint16_t CHANNELS = 2;
 constexpr uint32_t RATE = 44100;
 constexpr uint16_t BITS = 16;
 
-void put16(unsigned char *p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
-void put32(unsigned char *p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-
 std::string folder_of(const char *path)
 {
     std::string p = path;
@@ -63,18 +51,7 @@ bool commit(const WavFile &wav, uint32_t data_bytes)
 
 void wav_header(unsigned char header[WAV_HEADER_SIZE], uint32_t data_bytes)
 {
-    memcpy(header, "RIFF", 4);
-    put32(header + 4, 36 + data_bytes);
-    memcpy(header + 8, "WAVEfmt ", 8);
-    put32(header + 16, 16);
-    put16(header + 20, 1);  // PCM
-    put16(header + 22, CHANNELS);
-    put32(header + 24, RATE);
-    put32(header + 28, RATE * WAV_FRAME_BYTES);
-    put16(header + 32, uint16_t(WAV_FRAME_BYTES));
-    put16(header + 34, BITS);
-    memcpy(header + 36, "data", 4);
-    put32(header + 40, data_bytes);
+    pcm_wav_header(header, CHANNELS, RATE, BITS, data_bytes);
 }
 
 int wav_create(WavFile *wav, const char *path)

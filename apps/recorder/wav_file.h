@@ -6,10 +6,10 @@
 // checkpoint.
 #pragma once
 
+#include "wav_header.h"
+
 #include <cstddef>
 #include <cstdint>
-
-constexpr size_t WAV_HEADER_SIZE = 44;
 constexpr uint32_t WAV_FRAME_BYTES = 4;  // one sample of each channel
 
 // The header for `data_bytes` bytes of samples.

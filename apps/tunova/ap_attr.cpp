@@ -8,16 +8,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
 ApAttr *ap_attr = nullptr;
 
 namespace {
 
-// The engine's reader asks for the play mode at the end of a track while the
-// main thread may be saving the record: every access to its fields holds
-// this lock.
-std::mutex attr_lock;
+// A save stores the volume the player plays at rather than the record's.
+bool saves_current_volume = false;
+const ProgramReset reset{[] { saves_current_volume = false; }};
 
 constexpr int ATTR_SIZE = 20;
 constexpr ApAttr DEFAULTS = {15, 0, 0, 1, 0};
@@ -43,7 +41,17 @@ void load_le(ApAttr *attr, const unsigned char *in, int count)
     *attr = {values[0], values[1], values[2], values[3], values[4]};
 }
 
+// The first `count` bytes of the file into the record: 20, or -1 when fewer
+// came.
+int take_record(const unsigned char *in, int count)
+{
+    load_le(ap_attr, in, count);
+    return count == ATTR_SIZE ? ATTR_SIZE : -1;
+}
+
 }  // namespace
+
+void ap_attr_save_current_volume() { saves_current_volume = true; }
 
 int ap_init_attr()
 {
@@ -75,21 +83,24 @@ int ReadApAttr(const char *path)
     unsigned char in[ATTR_SIZE];
     ssize_t got = read_up_to(fd, in, sizeof in);
     kc_close(fd);
-    int count = got > 0 ? int(got) : 0;
-    std::lock_guard<std::mutex> hold(attr_lock);
-    load_le(ap_attr, in, count);
-    return count == ATTR_SIZE ? ATTR_SIZE : -1;
+    return take_record(in, got > 0 ? int(got) : 0);
+}
+
+int ap_read_sealed_attr(const char *path)
+{
+    if (!ap_attr)
+        return -1;
+    unsigned char in[ATTR_SIZE];
+    size_t got = 0;
+    if (check_crc_file_head(path, in, sizeof in, &got) != 0)
+        return -1;
+    return take_record(in, int(got));
 }
 
 ApAttr ap_attr_to_write()
 {
-    ApAttr record = DEFAULTS;
-    {
-        std::lock_guard<std::mutex> hold(attr_lock);
-        if (ap_attr)
-            record = *ap_attr;
-    }
-    if (program_policy().saves_current_volume)
+    ApAttr record = ap_attr ? *ap_attr : DEFAULTS;
+    if (saves_current_volume)
         record.vol = ap_get_cur_vol();
     return record;
 }
@@ -107,39 +118,33 @@ int WriteApAttr(const char *path)
         puts("Create the file or open the file fail,when write file!");
         return -1;
     }
-    std::lock_guard<std::mutex> hold(attr_lock);
     ap_attr->vol = record.vol;
     return ATTR_SIZE;
 }
 
 int get_ap_playmode()
 {
-    std::lock_guard<std::mutex> hold(attr_lock);
     return ap_attr ? ap_attr->playmode : DEFAULTS.playmode;
 }
 
 int get_ap_effect()
 {
-    std::lock_guard<std::mutex> hold(attr_lock);
     return ap_attr ? ap_attr->effect : DEFAULTS.effect;
 }
 
 int get_ap_eq()
 {
-    std::lock_guard<std::mutex> hold(attr_lock);
     return ap_attr ? ap_attr->eq : DEFAULTS.eq;
 }
 
 void set_ap_eq(int index)
 {
-    std::lock_guard<std::mutex> hold(attr_lock);
     if (ap_attr)
         ap_attr->eq = index;
 }
 
 void set_ap_playmode(int mode)
 {
-    std::lock_guard<std::mutex> hold(attr_lock);
     if (ap_attr)
         ap_attr->playmode = mode;
 }

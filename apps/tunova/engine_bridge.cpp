@@ -3,7 +3,6 @@
 #include "event_poll.h"
 #include "kernel_controls.h"
 #include "player_state.h"
-#include "playlist.h"
 
 #include <cerrno>
 #include <climits>
@@ -20,14 +19,10 @@
 #include <time.h>
 #include <unistd.h>
 
-std::atomic<int> cur_time_pos{0};
-std::atomic<int> show_time_pos{0};
-std::atomic<int> time_length{0};
-std::atomic<int> seek_flag{0};
-
 std::atomic<int> mp_thread_run{0};
 std::atomic<int> mp_thread_id{0};
 std::atomic<int> mp_exit_flag{0};
+std::atomic<int> mp_track_ended{0};
 std::atomic<int> mp_engine_gone{0};
 FILE *mp_cmd_fifo = nullptr;
 FILE *mp_out_pipe = nullptr;
@@ -320,14 +315,10 @@ int output_has_prefix(const char *prefix, const char *line)
 
 void catchOutput(const char *line)
 {
-    if (output_has_prefix("ANS_TIME_POSITION", line)) {
-        int pos = answer_value(line, 18);
-        cur_time_pos = pos;
-        if (!seek_flag)
-            show_time_pos = pos;
-    } else if (output_has_prefix("ANS_LENGTH", line)) {
+    if (output_has_prefix("ANS_TIME_POSITION", line))
+        report_time_pos(answer_value(line, 18));
+    else if (output_has_prefix("ANS_LENGTH", line))
         time_length = answer_value(line, 11);
-    }
 }
 
 // A line of an answer's kind counts only once the engine has read the latest
@@ -421,14 +412,14 @@ void *mp_reader_thread(void *arg)
     // The track has ended when the engine's last line was its exit notice; a
     // notice with more output after it was text the engine printed (a tag).
     // An engine that goes without its notice died. Either way the player is
-    // told at once (mpClose, which clears the flag, has not begun while
+    // told at once (mpClose, which clears the flags, has not begun while
     // mp_thread_run is 1).
     if (closed && mp_thread_run) {
         if (lines.notice) {
-            // In this order: once the player sees the track change, the exit
+            // In this order: once the player sees the track's end, the exit
             // flag that keeps mpClose from sending quit is already set.
             mp_exit_flag = 1;
-            repeat_mod(1, 0);
+            mp_track_ended = 1;
         } else {
             mp_engine_gone = 1;
         }
@@ -438,7 +429,7 @@ void *mp_reader_thread(void *arg)
     return nullptr;
 }
 
-int mpOpen()
+int mpOpen(const char *track)
 {
     static bool sigpipe_ignored = false;
     if (!sigpipe_ignored) {
@@ -462,10 +453,9 @@ int mpOpen()
         return 0;
     }
 
-    get_tmp_name();
-    std::string track = kc_path(get_ap_cur_filename());
+    std::string track_path = kc_path(track ? track : "");
     std::string input = "file=" + fifo;
-    const char *const argv[] = {"mplayer", "-slave", track.c_str(), "-vo", "null", "-quiet", "-input",
+    const char *const argv[] = {"mplayer", "-slave", track_path.c_str(), "-vo", "null", "-quiet", "-input",
                                 input.c_str(), nullptr};
     int out_fd = -1;
     engine_pid = kc_spawn(argv, &out_fd);
@@ -549,9 +539,13 @@ int mpClose()
         reader_started = false;
         drain_reader_wake_pipe();
     }
-    // A track that ended while we were closing leaves no flag behind.
+    // A track that ended while we were closing leaves no flag behind, and
+    // the next connection starts without this one's answers.
     mp_exit_flag = 0;
+    mp_track_ended = 0;
     mp_engine_gone = 0;
+    cur_time_pos = 0;
+    time_length = 0;
     if (mp_cmd_fifo) {
         fclose(mp_cmd_fifo);
         mp_cmd_fifo = nullptr;

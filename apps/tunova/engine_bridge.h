@@ -12,27 +12,21 @@ constexpr int MP_LINE_SIZE = 1024;
 // Answers are limited to what a track can be: 0 to 99:59:59.
 constexpr int MP_MAX_SECONDS = 100 * 3600 - 1;
 
-// Whole seconds. Only the output parser writes the first two (and
-// time_length, which the player also clears); the key loop and the screen
-// read them.
-extern std::atomic<int> cur_time_pos;
-extern std::atomic<int> show_time_pos;
-extern std::atomic<int> time_length;
-extern std::atomic<int> seek_flag;  // while set, answers leave show_time_pos alone
-
 extern std::atomic<int> mp_thread_run;  // 1 while the reader should keep reading
 extern std::atomic<int> mp_exit_flag;   // the engine announced its exit
 extern std::atomic<int> mp_thread_id;   // 1 while a reader runs; its last act clears it
-// The engine's output ended without an exit notice (the engine died): set by
-// the reader, cleared by mpClose; the player stops the track.
+// How the engine's output ended, set by the reader and cleared by mpClose:
+// with the exit notice (the track has ended; the player chooses the next
+// one), or without it (the engine died; the player stops the track).
+extern std::atomic<int> mp_track_ended;
 extern std::atomic<int> mp_engine_gone;
 extern FILE *mp_cmd_fifo;               // write side of the FIFO, or null
 extern FILE *mp_out_pipe;               // the engine's standard output, or null
 extern char mp_line_buf[MP_LINE_SIZE];  // the line last read
 
-// Starts the engine on the playlist's current track: 1, or 0 when it could
-// not be started (then nothing is left running).
-int mpOpen();
+// Starts the engine on `track` (its path on the device): 1, or 0 when it
+// could not be started (then nothing is left running).
+int mpOpen(const char *track);
 // Wakes a reader that waits while the player is paused: playing again, it
 // reads at once.
 void mp_reader_wake();
@@ -44,10 +38,12 @@ int mpSendCmd(const char *cmd);
 void mp_reset_requests();
 // Ends the connection: quit (unless the engine is leaving on its own), waits
 // for the reader, closes both streams and reaps the engine, ending whatever
-// is left of its process group. Always -1.
+// is left of its process group; what the engine answered (the time of
+// player_state.h) is cleared with it. Always -1.
 int mpClose();
 
-// One answer line of the engine's output: the position or the length.
+// One answer line of the engine's output: the position or the length, into
+// the player's time (player_state.h).
 void catchOutput(const char *line);
 
 // The reader's handling of the lines of one connection: an answer is taken

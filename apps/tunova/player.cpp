@@ -2,7 +2,6 @@
 
 #include "ap_attr.h"
 #include "battery_volume.h"
-#include "crc.h"
 #include "display_power.h"
 #include "engine_bridge.h"
 #include "event_poll.h"
@@ -25,7 +24,6 @@
 
 SuiteTimerId t_id = 0;
 SDL_sem *ap_sem = nullptr;
-int key_long_press = 0;
 
 namespace {
 
@@ -128,12 +126,9 @@ bool on_key_down(SDLKey key, int *eq_index)
         ap_dec_vol();
         break;
     case SDLK_RIGHT:
-        if (key_long_press)
-            onForward();
-        break;
     case SDLK_LEFT:
         if (key_long_press)
-            onBackward();
+            key == SDLK_RIGHT ? onForward() : onBackward();
         break;
     case SDLK_LCTRL:
         *eq_index = *eq_index >= AP_EQ_MAX ? 0 : *eq_index + 1;
@@ -149,24 +144,17 @@ bool on_key_down(SDLKey key, int *eq_index)
     return false;
 }
 
+// The track keys: released after a hold they end the seek, after a press
+// they change the track.
 void on_key_up(SDLKey key, bool woke)
 {
-    switch (key) {
-    case SDLK_RIGHT:
-        if (key_long_press)
-            seek_front();
-        else if (!woke)
-            repeat_mod(1, 1);
-        break;
-    case SDLK_LEFT:
-        if (key_long_press)
-            seek_back();
-        else if (!woke)
-            repeat_mod(0, 1);
-        break;
-    default:
-        break;
-    }
+    if (key != SDLK_RIGHT && key != SDLK_LEFT)
+        return;
+    bool forward = key == SDLK_RIGHT;
+    if (key_long_press)
+        forward ? seek_front() : seek_back();
+    else if (!woke)
+        repeat_mod(forward ? 1 : 0, 1);
 }
 
 // The key loop's own state and its handling of one event.
@@ -244,14 +232,14 @@ void take_queued_track_keys(KeyLoop &loop)
 
 int ap_thread_open()
 {
-    if (!mpOpen())
+    if (!mpOpen(get_tmp_name()))
         return 0;
     mpSendCmd("get_time_length\n");
     isPlaying = 1;
     mp_reader_wake();
     isPause = 0;
     isStop = 0;
-    seek_flag = 0;
+    set_seek_flag(0);
     last_show_time_pos = 0;
     ap_sem = SDL_CreateSemaphore(1);
     t_id = suite_timer_add(AP_POLL_INTERVAL_MS, ap_poll_time_cb, nullptr);
@@ -299,18 +287,18 @@ void onStop()
 {
     stop_poll_timer();
     puts("after remove timer!");
-    mpClose();
+    mpClose();  // clears what the engine answered
     isPause = 0;
     isPlaying = 0;
-    show_time_pos = 0;
-    time_length = 0;
+    set_show_time_pos(0);
 }
 
 void onForward()
 {
-    if (isStop == 0 && show_time_pos < time_length - 20) {
-        seek_flag = 1;
-        show_time_pos += 10;
+    int pos = get_show_time_pos();
+    if (isStop == 0 && pos < time_length - 20) {
+        set_seek_flag(1);
+        set_show_time_pos(pos + 10);
     }
 }
 
@@ -318,9 +306,10 @@ void onBackward()
 {
     if (isStop)
         return;
-    if (show_time_pos > 0) {
-        seek_flag = 1;
-        show_time_pos = show_time_pos > 10 ? show_time_pos - 10 : 0;
+    int pos = get_show_time_pos();
+    if (pos > 0) {
+        set_seek_flag(1);
+        set_show_time_pos(pos > 10 ? pos - 10 : 0);
     }
     // Paused so that the track does not run out while the user seeks back.
     if (cur_time_pos >= time_length - 3 && isPlaying) {
@@ -336,14 +325,16 @@ void seek_front()
 {
     if (isStop)
         return;
-    seek_flag = 0;
+    // The held position, before answers may move it again.
+    int target = get_show_time_pos();
+    set_seek_flag(0);
     sem_wait();
-    if (show_time_pos >= time_length - 5) {
+    if (target >= time_length - 5) {
         sem_post();
         repeat_mod(1, 1);
         return;
     }
-    send_seek(show_time_pos);
+    send_seek(target);
     sem_post();
     if (isPause)
         onPlay();
@@ -353,11 +344,14 @@ void seek_back()
 {
     if (isStop)
         return;
-    seek_flag = 0;
+    int target = get_show_time_pos();
+    set_seek_flag(0);
     sem_wait();
-    if (show_time_pos < 0)
-        show_time_pos = 0;
-    send_seek(show_time_pos);
+    if (target < 0) {
+        target = 0;
+        set_show_time_pos(0);
+    }
+    send_seek(target);
     sem_post();
     if (isPause)
         onPlay();
@@ -379,13 +373,7 @@ void volume_init()
 {
     // The stored step is not checked when the file is read: limited here,
     // so that the keys' steps cannot overflow.
-    int vol = ap_attr ? ap_attr->vol : ap_get_cur_vol();
-    if (vol > AP_VOL_MAX)
-        vol = AP_VOL_MAX;
-    if (vol < 0)
-        vol = 0;
-    ap_set_cur_vol(vol);
-    sys_set_vol(vol);
+    ap_set_cur_vol(volume_start(ap_attr ? ap_attr->vol : ap_get_cur_vol(), false));
 }
 
 int ap_video_init()
@@ -398,7 +386,7 @@ int ap_modules_init()
     int result = ap_init_attr();
     attr_save_pending = false;
     attr_on_disk_known = false;
-    if (result == 0 && check_crc_file(AP_ATTR_FILE) == 0 && ReadApAttr(AP_ATTR_FILE) == int(sizeof(ApAttr))) {
+    if (result == 0 && ap_read_sealed_attr(AP_ATTR_FILE) == int(sizeof(ApAttr))) {
         attr_on_disk = *ap_attr;
         attr_on_disk_known = true;
     }
@@ -431,6 +419,10 @@ void ap_main_loop()
 
     bool redraw_now = false;  // what the screen shows has changed
     for (;;) {
+        // The engine played its track to the end: the play mode chooses
+        // what comes next.
+        if (mp_track_ended.exchange(0))
+            repeat_mod(1, 0);
         if (change_flag == 1) {
             onStop();
             // Track keys pressed while the last engine started only move
@@ -452,6 +444,7 @@ void ap_main_loop()
         // page that would look the same is not drawn again.
         now = SDL_GetTicks();
         if (redraw_now || key_long_press || tick_reached(now, redraw_time)) {
+            settle_show_time_pos();
             ap_redraw_changed(screen);
             redraw_time = now + AP_POLL_INTERVAL_MS;
             redraw_now = false;
@@ -495,12 +488,8 @@ void ap_deinit_all()
 int ap_start(int argc, char **argv)
 {
     program_select(PROGRAM_TUNOVA);
+    ap_attr_save_current_volume();
     player_state_reset();
-    cur_time_pos = 0;
-    show_time_pos = 0;
-    time_length = 0;
-    seek_flag = 0;
-    key_long_press = 0;
     puts("welcome to tunova!");
     if (argc < 2 || !argv[1]) {
         puts("tunova: no music file given!");
@@ -521,7 +510,7 @@ int ap_start(int argc, char **argv)
     ap_filelist_init(argc - 1, argv + 1);
     if (get_total_num() <= 0) {
         // Without a "/" the argument has no folder: it is named instead.
-        printf("tunova: nothing to play in %s\n", dirName[0] ? dirName : argv[1]);
+        printf("tunova: nothing to play in %s\n", get_dir_name()[0] ? get_dir_name() : argv[1]);
         ap_deinit_all();
         return 1;
     }

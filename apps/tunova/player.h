@@ -1,6 +1,13 @@
 // The music player program: start-up and shut-down, the key loop, the
 // player's operations (play, pause, stop, seek, volume, equaliser) and the
 // 500 ms position request.
+//
+// Its files use one another in one direction only, each only those after it:
+//   player -> player_screen -> playlist -> ap_attr -> player_state
+//   player -> engine_bridge -> player_state
+// (and player, player_screen -> lyrics). The player hands the bridge the
+// track to play and acts on what the bridge reports; the screen reads the
+// player's state and never writes it.
 #pragma once
 
 #include "suite_timer.h"
@@ -15,7 +22,6 @@ constexpr int AP_EQ_MAX = 7;
 
 extern SuiteTimerId t_id;  // the current track's position timer, or 0
 extern SDL_sem *ap_sem;   // serialises engine commands; null between tracks
-extern int key_long_press;
 
 // 1 when the current track was started, else 0 (nothing changed).
 int ap_thread_open();

@@ -2,7 +2,6 @@
 
 #include "ap_attr.h"
 #include "battery_volume.h"
-#include "engine_bridge.h"
 #include "kernel_controls.h"
 #include "lyrics.h"
 #include "player_state.h"
@@ -44,7 +43,6 @@ int lang_value = 0;
 SDL_Surface *screen_cache = nullptr;
 SDL_Surface *screen_cache_shown = nullptr;
 int bg_compose_flag = 1;
-int last_show_time_pos = 0;
 
 namespace {
 
@@ -259,17 +257,6 @@ void ap_track_text(char *buf, size_t size, int index, int total)
     snprintf(buf, size, "%02d/%02d", index + 1, total);
 }
 
-int ap_shown_position(int pos, int len, int last, int seeking)
-{
-    if (pos > len)
-        pos = len;
-    // In 64 bits: the difference of two ints need not fit one.
-    long long jump = static_cast<long long>(pos) - last;
-    if (!seeking && (jump > 5 || jump < -5))
-        pos = last;
-    return pos;
-}
-
 size_t ap_lyric_split(const char *utf8, size_t *second)
 {
     const size_t middle = strlen(utf8) / 2;
@@ -323,15 +310,8 @@ void ap_ui_init()
 
 int ap_redraw_changed(SDL_Surface *screen)
 {
-    int length = time_length;
-    int pos = ap_shown_position(show_time_pos, length, last_show_time_pos, seek_flag);
-    Frame now = frame_at(pos, length);
-    if (screen && last_frame_valid && now == last_frame) {
-        // As the redraw would have left them.
-        show_time_pos = pos;
-        last_show_time_pos = pos;
+    if (screen && last_frame_valid && frame_at(last_show_time_pos, time_length) == last_frame)
         return 0;
-    }
     draw_ap_cartoon(screen);
     return 1;
 }
@@ -366,12 +346,10 @@ void draw_ap_cartoon(SDL_Surface *screen)
     if (track)
         sdl_draw_text_xmid(50, main_font, text_color, base_name(track), screen);
 
-    // The engine's reader may move show_time_pos meanwhile: this frame shows
-    // one position throughout.
+    // The engine's reader may answer the length meanwhile: this frame shows
+    // one length throughout.
     int length = time_length;
-    int pos = ap_shown_position(show_time_pos, length, last_show_time_pos, seek_flag);
-    show_time_pos = pos;
-    last_show_time_pos = pos;
+    int pos = last_show_time_pos;
     ap_time_text(text, sizeof text, pos, length);
     sdl_draw_text(10, 263 - height_of(bottom_face), main_font, text_color, text, screen);
 

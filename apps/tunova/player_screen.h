@@ -41,8 +41,6 @@ extern int bg_compose_flag;
 extern SDL_Surface *screen_cache_shown;
 // Frees screen_cache and its copy.
 void ap_free_screen_cache();
-// show_time_pos as the previous redraw showed it (main thread only).
-extern int last_show_time_pos;
 
 constexpr const char *AP_MUSIC_BACKGROUND = "/usr/etc/system/music.bmp";
 constexpr const char *AP_FONT = "/usr/share/fonts/vx31.ttf";
@@ -60,10 +58,11 @@ constexpr int AP_LYRIC_MAX_W = 200;
 constexpr int AP_LYRIC_ROW_W = 480;
 
 void ap_ui_init();
+// The page, with the time as last settled (settle_show_time_pos): the screen
+// reads the player's state, it never changes it.
 void draw_ap_cartoon(SDL_Surface *screen);
 // draw_ap_cartoon, unless the page would show exactly what the last redraw
-// showed (the shown position is settled as a redraw does, either way). 1 when
-// it drew.
+// showed. 1 when it drew.
 int ap_redraw_changed(SDL_Surface *screen);
 void ap_ui_deinit();
 void ap_deinit_font();
@@ -77,9 +76,6 @@ void ap_progress_geometry(int pos, int len, int *played, int *knob_x);
 void ap_time_text(char *buf, size_t size, int pos, int len);
 // "%02d/%02d" of the 0-based index and the count.
 void ap_track_text(char *buf, size_t size, int index, int total);
-// The position to show: `pos` limited to `len`; a jump of more than 5 seconds
-// from `last` is not shown unless the user is seeking.
-int ap_shown_position(int pos, int len, int last, int seeking);
 // Where a UTF-8 text is cut into two lines: at the last space at or before
 // its middle byte, else at the character boundary at or before it. The
 // length of the first line; in *second where the second begins (after the

@@ -4,7 +4,6 @@
 #include "kernel_controls.h"
 #include "player_state.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -24,18 +23,20 @@ const char *const playmode_names[PLAYMODE_COUNT][5] = {
     {"单曲播放", "Single player", "シングルプレーヤー", "Un jugador", "Одну песню проиграть один раз"},
 };
 
+namespace {
+
+// The playlist and its current track, written here alone and on the main
+// thread only: the file the player was started with, its folder, the
+// folder's playable entries, the current index and the current track's path.
 const char *fileName = "";
 char dirName[AP_PATH_SIZE];
 char tmp_name[AP_PATH_SIZE];
-
-namespace {
 
 const char *const playable_extensions[] = {".mp3", ".wav", ".wma", ".ape", ".flac", ".ogg", ".m4a", ".aac"};
 
 struct dirent **namelist = nullptr;
 int total_num = 0;
-// Moved by repeat_mod, which also runs on the engine's output reader.
-std::atomic<int> cur_index{0};
+int cur_index = 0;
 
 int lower_signed(char c)
 {
@@ -227,7 +228,8 @@ void ap_deinit_filelist()
 }
 
 int get_total_num() { return total_num; }
-int get_cur_index() { return cur_index.load(); }
+int get_cur_index() { return cur_index; }
+const char *get_dir_name() { return dirName; }
 
 const char *get_entry_name(int index)
 {

@@ -18,9 +18,8 @@ enum {
 // The play modes' names, by mode and language number.
 extern const char *const playmode_names[PLAYMODE_COUNT][5];
 
-extern const char *fileName;
-extern char dirName[AP_PATH_SIZE];
-extern char tmp_name[AP_PATH_SIZE];
+// The playlist is the main thread's: it alone builds it, moves its index
+// and rebuilds the current track's path.
 
 // Builds the playlist from argv[0] (`argc` is not used).
 void ap_filelist_init(int argc, char **argv);
@@ -28,10 +27,14 @@ void ap_deinit_filelist();
 
 int get_total_num();
 int get_cur_index();
+// The folder of the file the player was started with, with its final "/"
+// ("" when the path has none).
+const char *get_dir_name();
 const char *get_entry_name(int index);  // the name of entry `index`, or null
-// Rebuilds tmp_name for the current index and returns it.
+// Rebuilds the current track's path (the folder and the entry's name) for
+// the current index and returns it.
 char *get_tmp_name();
-char *get_ap_cur_filename();  // tmp_name as last built
+char *get_ap_cur_filename();  // the path as last built
 
 // Move the current index and return it.
 int get_next_node();        // wraps to 0 after the last

@@ -1,6 +1,7 @@
 #include "music_settings.h"
 
 #include "ap_attr.h"
+#include "battery_tick.h"
 #include "battery_volume.h"
 #include "crc.h"
 #include "display_power.h"
@@ -11,6 +12,7 @@
 #include "sound_screen.h"
 
 #include <SDL_ttf.h>
+#include <tesli/converts.h>
 #include <cstdio>
 #include <initializer_list>
 
@@ -31,7 +33,6 @@ const char *const MAIN_FONT = "/usr/share/fonts/vx31.ttf";
 constexpr int LINE_HEIGHT = 27;
 constexpr int NAME_RIGHT_EDGE = 475;
 constexpr int BAT_X = 445, BAT_Y = 4;
-constexpr Uint32 BATTERY_TICK_MS = 3000;
 constexpr int KEY_REPEAT_DELAY_MS = 500, KEY_REPEAT_INTERVAL_MS = 90;
 
 SDL_Surface *screen_cache = nullptr;
@@ -50,7 +51,7 @@ int menu_entry = 0;   // the main menu has the play-mode entry only
 int mode_cursor = 0;  // kept from one visit of the sub-menu to the next
 int key_click_vol = 0;
 IdleRule idle;
-Uint32 check_bat_time = 0;
+BatteryTick check_bat_time;
 
 void reset_state()
 {
@@ -65,7 +66,7 @@ void reset_state()
     mode_cursor = 0;
     key_click_vol = 0;
     idle = IdleRule();
-    check_bat_time = 0;
+    check_bat_time = BatteryTick();
 }
 
 bool valid_mode(int mode) { return mode >= 0 && mode < PLAYMODE_COUNT; }
@@ -112,7 +113,7 @@ constexpr int MENU_QUIT = -1;
 // there is none, or MENU_QUIT.
 // Until when a menu may wait for a key: the 3-second tick, or the dimming of
 // a lit screen (each is due once its tick has passed).
-Uint32 menu_wait_deadline() { return idle.wait_deadline(check_bat_time + 1); }
+Uint32 menu_wait_deadline() { return idle.wait_deadline(check_bat_time.wait_deadline()); }
 
 int poll_menu_key(int sys_volume)
 {
@@ -126,7 +127,7 @@ int poll_menu_key(int sys_volume)
     Uint32 now = SDL_GetTicks();
     if (sys_volume > 0) {
         sys_set_vol(get_ap_vol());
-        check_bat_time = now + BATTERY_TICK_MS;
+        check_bat_time.restart();
     }
     if (idle.on_key_down(now))
         return 0;
@@ -139,9 +140,8 @@ void finish_pass(Menu menu)
 {
     Uint32 now = SDL_GetTicks();
     idle.on_pass(now);
-    if (now > check_bat_time) {
+    if (check_bat_time.passed()) {
         redraw(menu);
-        check_bat_time = now + BATTERY_TICK_MS;
         sys_set_vol(0);
     }
 }
@@ -155,11 +155,7 @@ int set_video_init()
 
 void volume_init()
 {
-    key_click_vol = get_sys_volume() / 3;
-    if (key_click_vol > 30)
-        key_click_vol = 30;
-    printf("sys vol is %d\n", key_click_vol);
-    sys_set_vol(key_click_vol);
+    key_click_vol = volume_start(sys_volume_step(), true);
 }
 
 int get_ap_vol() { return key_click_vol; }
@@ -190,8 +186,7 @@ void ap_ui_deinit()
 int set_modules_init()
 {
     int result = ap_init_attr();
-    if (check_crc_file(AP_ATTR_FILE) == 0)
-        ReadApAttr(AP_ATTR_FILE);
+    ap_read_sealed_attr(AP_ATTR_FILE);
     sys_init();
     volume_init();
     battery_init();
@@ -265,7 +260,7 @@ bool set_playmode_menu()
 void set_main_menu()
 {
     int sys_volume = start_menu_loop();
-    check_bat_time = SDL_GetTicks() + BATTERY_TICK_MS;
+    check_bat_time.restart();
     for (;;) {
         int key = poll_menu_key(sys_volume);
         if (key == SDLK_LALT || key == MENU_QUIT)
@@ -303,6 +298,8 @@ void set_deinit_all()
 int tunova_set_main(int, char **)
 {
     program_select(PROGRAM_TUNOVA_SET);
+    // Its code tables, were it to load them, lie beside it.
+    convert_set_table_dir("./table/");
     reset_state();
     puts("welcome to tunova!");
     set_cpu_freq(432);

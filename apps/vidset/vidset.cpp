@@ -142,17 +142,7 @@ fb_var_screeninfo OrigVarInfo;
 double scale_x = 1.0, scale_y = 1.0;
 int text_language = 1;
 
-int read_language(const char *path)
-{
-    int fd = open_regular_file(path);
-    if (fd < 0)
-        return LANG_ENGLISH;
-    char head[128] = {};
-    ssize_t got = read_up_to(fd, head, sizeof head);
-    kc_close(fd);
-    int language = got > 0 ? sys_theme_language(head, size_t(got)) : -1;
-    return language < 0 ? LANG_ENGLISH : language;
-}
+int read_language(const char *path) { return sys_file_language(path, LANG_ENGLISH); }
 
 void load_settings()
 {

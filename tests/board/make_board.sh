@@ -8,8 +8,9 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(realpath -m -- "$1/test-boards/make-board.$$")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/src/board" "$work/home" "$work/no-rm" "$work/build/sample-music"
+mkdir -p "$work/src/board" "$work/src/tools" "$work/home" "$work/no-rm" "$work/build/sample-music"
 cp "$src/board/make-board" "$src/board/layout" "$src/board/board_assets.py" "$work/src/board/"
+cp "$src/tools/png_file.py" "$work/src/tools/"
 make_board=$work/src/board/make-board
 printf 'tune\n' > "$work/build/sample-music/tune.ogg"
 printf '#!/bin/sh\necho "rm $*" >> "%s/rm.log"\nexit 1\n' "$work" > "$work/no-rm/rm"

@@ -257,10 +257,7 @@ reset() {
   e2e_make_board
   e2e_xvfb
   # The updater's last screen: every image written, no key read any more.
-  local name
-  for name in mbr-uboot-msc.bin uImage rootfs.ext3 appfs.ext3 configfs.ext3; do
-    head -c 4096 /dev/urandom > "$E2E_BOARD/mnt/memory/$name"
-  done
+  e2e_updater_images 4096
   fake_session updater
   wait_program_window updater
   sleep 0.5

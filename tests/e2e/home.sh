@@ -410,10 +410,7 @@ session_home() {
 reset() {
   e2e_make_board
   e2e_xvfb
-  local name
-  for name in mbr-uboot-msc.bin uImage rootfs.ext3 appfs.ext3 configfs.ext3; do
-    head -c 100000 /dev/urandom > "$E2E_BOARD/mnt/memory/$name"
-  done
+  e2e_updater_images 100000
   start_session
   choose 12
   wait_window_of updater

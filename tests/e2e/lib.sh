@@ -206,6 +206,17 @@ e2e_wait_no_engine() {  # TIMEOUT_SECONDS
   e2e_poll "$1" e2e_no_engine || e2e_fail "an engine still runs after $1 s: $(e2e_engines)"
 }
 
+# --- The updater
+
+# The five images that the updater writes, each SIZE random bytes, in the
+# board's memory folder: an update runs through to its last screen.
+e2e_updater_images() {  # SIZE
+  local name
+  for name in mbr-uboot-msc.bin uImage rootfs.ext3 appfs.ext3 configfs.ext3; do
+    head -c "$1" /dev/urandom > "$E2E_BOARD/mnt/memory/$name"
+  done
+}
+
 # --- The music programs
 
 # Short tracks of a few seconds, one tone each, named a.wav, b.wav, ... in a

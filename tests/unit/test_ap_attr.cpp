@@ -54,12 +54,21 @@ protected:
         program_select(PROGRAM_NONE);
     }
 
-    // What both programs do at start.
+    // Names the program as it does at start: the player saves the volume it
+    // plays at.
+    static void select(ProgramId program)
+    {
+        program_select(program);
+        if (program == PROGRAM_TUNOVA)
+            ap_attr_save_current_volume();
+    }
+
+    // What both programs do at start: the check and the read, in one read
+    // of the file.
     void start_up()
     {
         ASSERT_EQ(ap_init_attr(), 0);
-        if (check_crc_file(AP_ATTR_FILE) == 0)
-            ReadApAttr(AP_ATTR_FILE);
+        ap_read_sealed_attr(AP_ATTR_FILE);
     }
 
     TestBoard board;
@@ -67,7 +76,7 @@ protected:
 
 TEST_F(Attributes, FreshDeviceUsesTheDefaultsAndOneVolumeStepWritesTheSealedFile)
 {
-    program_select(PROGRAM_TUNOVA);
+    select(PROGRAM_TUNOVA);
     start_up();
     expect_record(15, 0, 0, 1, 0);
     EXPECT_EQ(get_ap_playmode(), 1);
@@ -91,7 +100,7 @@ TEST_F(Attributes, EachProgramWritesItsOwnVolume)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.program);
         board.write(AP_ATTR_FILE, sealed(record(22, 2, 4, 2, 7)));
-        program_select(c.program);
+        select(c.program);
         start_up();
         ap_set_cur_vol(16);
         set_ap_playmode(3);
@@ -131,7 +140,7 @@ TEST_F(Attributes, DamagedFileIsDeletedAndTheDefaultsUsed)
 
 TEST_F(Attributes, SpecialFilesGiveTheDefaultsAndASaveReplacesThem)
 {
-    program_select(PROGRAM_TUNOVA);
+    select(PROGRAM_TUNOVA);
     for (Special kind : EVERY_SPECIAL) {
         SCOPED_TRACE(special_name(kind));
         ReadDeadline deadline;
@@ -162,14 +171,28 @@ TEST_F(Attributes, ShortFileWithAGoodChecksumFailsTheReadKeepingTheRest)
 {
     // 12 bytes of content and their checksum: 16 bytes arrive.
     const std::string content = le32(9) + le32(1) + le32(6);
-    board.write(AP_ATTR_FILE, sealed(content));
-    ASSERT_EQ(ap_init_attr(), 0);
-    ASSERT_EQ(check_crc_file(AP_ATTR_FILE), 0);
-    EXPECT_EQ(ReadApAttr(AP_ATTR_FILE), -1);
-    EXPECT_EQ(ap_attr->vol, 9);
-    EXPECT_EQ(ap_attr->effect, 1);
-    EXPECT_EQ(ap_attr->eq, 6);
-    EXPECT_EQ(ap_attr->reserved, 0);  // never reached
+    const struct {
+        const char *how;
+        int (*read)();
+    } ways[] = {
+        {"checked, then read", [] { return check_crc_file(AP_ATTR_FILE) == 0 ? ReadApAttr(AP_ATTR_FILE) : -2; }},
+        {"in one read", [] { return ap_read_sealed_attr(AP_ATTR_FILE); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        board.write(AP_ATTR_FILE, sealed(content));
+        ASSERT_EQ(ap_init_attr(), 0);
+        std::string said;
+        int result = 0;
+        said = captured_stdout([&] { result = way.read(); });
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(said, "CRC OK!\n");
+        EXPECT_EQ(ap_attr->vol, 9);
+        EXPECT_EQ(ap_attr->effect, 1);
+        EXPECT_EQ(ap_attr->eq, 6);
+        EXPECT_EQ(ap_attr->reserved, 0);  // never reached
+        EXPECT_TRUE(board.exists(AP_ATTR_FILE));
+    }
 }
 
 TEST_F(Attributes, FailuresAreReportedAndTheRecordStaysInUse)

@@ -1,7 +1,10 @@
+#include "battery_tick.h"
 #include "battery_volume.h"
 #include "board.h"
 #include "program.h"
+#include "settings.h"
 #include "special_files.h"
+#include "stepped_clock.h"
 #include "test_board.h"
 
 #include <SDL.h>
@@ -332,4 +335,74 @@ TEST(Volume, MixerFailureMessagesPerProgram)
         EXPECT_EQ(err, std::string("src/interface       ( 102)[err]: Failed opening mixer for write - VOLUME\n") +
                            strerror(ENOENT) + "\n");
     }
+}
+
+TEST(Volume, TheStartVolumeIsAStepFromZeroToThirtyAnnouncedWhereAsked)
+{
+    // The settings programs start at a third of the launcher's volume and
+    // say so; the player starts at its stored step, silently.
+    const struct {
+        bool from_launcher;  // the step from SndVol `value`, or `value` itself
+        int value;
+        bool announce;
+        int step;
+        const char *printed;
+        const char *word;
+    } cases[] = {
+        {true, 60, true, 20, "sys vol is 20\n", "15420"},
+        {true, 95, true, 30, "sys vol is 30\n", "25700"},
+        {true, 2, true, 0, "sys vol is 0\n", "0"},
+        {true, -9, true, 0, "sys vol is 0\n", "0"},  // never a negative step
+        {false, 12, false, 12, "", "9252"},
+        {false, 45, false, 30, "", "25700"},
+        {false, -2, false, 0, "", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + (c.from_launcher ? " from the launcher" : ""));
+        TestBoard board;
+        program_select(PROGRAM_NONE);
+        sys_vol = c.value;
+        int given = c.from_launcher ? sys_volume_step() : c.value;
+        int step = -1;
+        std::string printed;
+        std::string mixer =
+            mixer_requests(board, [&] { printed = captured_stdout([&] { step = volume_start(given, c.announce); }); });
+        EXPECT_EQ(step, c.step);
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(mixer, std::string("WRITE_VOLUME ") + c.word + "\n");
+    }
+    program_select(PROGRAM_NONE);
+}
+
+TEST(BatteryTick, PassesOnlyOnceAWholePeriodIsOverAndTheWaitEndsThere)
+{
+    SteppedClock clock;
+    BatteryTick tick;
+    EXPECT_TRUE(tick.passed()) << "a tick never started is due at once";
+
+    tick.restart();
+    // A loop may wait until 1 ms past the period, as SDL_GetTicks() counts.
+    auto expect_wait = [&](uint32_t left) {
+        Uint32 before = SDL_GetTicks();
+        Uint32 deadline = tick.wait_deadline();
+        Uint32 after = SDL_GetTicks();
+        EXPECT_LE(deadline - after, left);
+        EXPECT_GE(deadline - before, left);
+    };
+    expect_wait(BATTERY_TICK_MS + 1);
+    clock.step(BATTERY_TICK_MS);
+    EXPECT_FALSE(tick.passed()) << "the tick passes after its period, not on it";
+    expect_wait(1);
+    clock.step(1);
+    expect_wait(0);
+    EXPECT_TRUE(tick.passed());
+    EXPECT_FALSE(tick.passed()) << "the next is a whole period on";
+
+    // A key puts it a whole period off again.
+    clock.step(2000);
+    tick.restart();
+    clock.step(2000);
+    EXPECT_FALSE(tick.passed());
+    clock.step(1001);
+    EXPECT_TRUE(tick.passed());
 }

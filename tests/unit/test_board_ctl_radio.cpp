@@ -20,18 +20,33 @@
 
 namespace {
 
+// The state letter of a process in /proc/PID/stat ('Z' for a zombie), or 0.
+char process_state(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t end = stat.rfind(')');
+    return end == std::string::npos || end + 2 >= stat.size() ? 0 : stat[end + 2];
+}
+
 // The command line of a running process, its arguments joined by blanks;
-// "" once it has ended.
+// "" once it has ended. A process that is still inside its exec (its old
+// image gone, the new one's arguments not yet in place) reads empty for a
+// moment, also after the start of the sound returned: it is read again then.
 std::string command_line(pid_t pid)
 {
-    if (pid <= 0 || kill(pid, 0) != 0)
-        return "";
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (char &c : all)
-        if (c == '\0')
-            c = ' ';
-    return all;
+    for (int tries = 0; pid > 0 && kill(pid, 0) == 0 && tries < 2000; ++tries) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!all.empty() || process_state(pid) == 'Z') {
+            for (char &c : all)
+                if (c == '\0')
+                    c = ' ';
+            return all;
+        }
+        usleep(1000);
+    }
+    return "";
 }
 
 class RadioSound : public ::testing::Test {

@@ -653,13 +653,15 @@ TEST_F(ConvertsPlayerForm, TablesComeFromTheProgramsFolder)
     board.put_player_tables("/usr/local/apps/tunova_set/table/");
     board.remove(std::string(kTunovaTables) + "big5_unicode_tbl.bin");
     program_select(PROGRAM_TUNOVA_SET);
+    convert_set_table_dir("./table/");
     {
         WorkingDirectory cwd(dir);
         EXPECT_EQ(convert_init(), 1);
     }
     EXPECT_EQ(Big5ToUnicode(0xA440), 0x4E00);
 
-    // tunova reads its own folder, where a file is now missing: skipped.
+    // tunova reads its own folder (the program's choice ends with it), where
+    // a file is now missing: skipped.
     program_select(PROGRAM_TUNOVA);
     EXPECT_EQ(convert_init(), 1);
     EXPECT_EQ(Big5ToUnicode(0xA440), 0);

@@ -84,7 +84,6 @@ protected:
         ap_deinit_filelist();
         ap_deinit_attr();
         player_state_reset();
-        cur_time_pos = show_time_pos = time_length = seek_flag = 0;
         // No engine is left behind, running or as a zombie.
         errno = 0;
         EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
@@ -121,11 +120,12 @@ protected:
 
     std::string commands_received() const { return board_.read("/engine/commands"); }
 
-    // mpOpen, with what it printed.
+    // mpOpen on the current track as the player starts it, with what it
+    // printed.
     int open_engine(std::string *printed = nullptr)
     {
         int result = 0;
-        std::string out = captured_stdout([&] { result = mpOpen(); });
+        std::string out = captured_stdout([&] { result = mpOpen(get_tmp_name()); });
         if (printed)
             *printed = out;
         return result;
@@ -183,26 +183,29 @@ TEST(EngineOutput, AnswersAreReadAtTheirFixedPlacesAndTruncated)
         {"Position ANS_LENGTH=9\n", -1, -1},
     };
     for (const Case &c : cases) {
-        cur_time_pos = show_time_pos = time_length = -1;
+        cur_time_pos = time_length = -1;
+        set_show_time_pos(-1);
         catchOutput(c.line);
         EXPECT_EQ(cur_time_pos, c.position) << c.line;
-        EXPECT_EQ(show_time_pos, c.position) << c.line;
+        EXPECT_EQ(get_show_time_pos(), c.position) << c.line;
         EXPECT_EQ(time_length, c.length) << c.line;
     }
-    cur_time_pos = show_time_pos = time_length = 0;
+    player_state_reset();
 }
 
 TEST(EngineOutput, HeldSeekKeepsTheShownPosition)
 {
-    show_time_pos = 80;
-    seek_flag = 1;
+    set_show_time_pos(80);
+    set_seek_flag(1);
     catchOutput("ANS_TIME_POSITION=61.9\n");
     EXPECT_EQ(cur_time_pos, 61);
-    EXPECT_EQ(show_time_pos, 80);
-    seek_flag = 0;
+    EXPECT_EQ(get_show_time_pos(), 80);
+    // An answer that came while the key was held stays unshown after it.
+    set_seek_flag(0);
+    EXPECT_EQ(get_show_time_pos(), 80);
     catchOutput("ANS_TIME_POSITION=62.0\n");
-    EXPECT_EQ(show_time_pos, 62);
-    cur_time_pos = show_time_pos = 0;
+    EXPECT_EQ(get_show_time_pos(), 62);
+    player_state_reset();
 }
 
 TEST_F(EngineBridge, RealEngineAnswersSeeksPausesAndEndsTheTrack)
@@ -220,22 +223,22 @@ TEST_F(EngineBridge, RealEngineAnswersSeeksPausesAndEndsTheTrack)
     EXPECT_TRUE(eventually([] {
         mpSendCmd("\nget_time_pos\n");
         pause_ms(20);
-        return cur_time_pos == 2 && show_time_pos == 2;
+        return cur_time_pos == 2 && get_show_time_pos() == 2;
     })) << cur_time_pos;
 
     // Paused about a second before the end, the track does not end.
     mpSendCmd("\npausing pause\n");
     pause_ms(1500);
     EXPECT_EQ(mp_exit_flag, 0);
-    EXPECT_EQ(change_flag, 0);
+    EXPECT_EQ(mp_track_ended, 0);
 
-    // Resumed, it plays to its end: the next track is chosen. The reader
-    // sets the exit flag before it chooses the track (the player acts on the
-    // choice and must find the flag set): the choice is what to wait for.
+    // Resumed, it plays to its end, and the player is told. The reader
+    // sets the exit flag before it reports the end (the player acts on the
+    // end and must find the flag set): the end is what to wait for.
     mpSendCmd("\npausing pause\n");
-    EXPECT_TRUE(eventually([] { return change_flag == 1; }));
+    EXPECT_TRUE(eventually([] { return mp_track_ended == 1; }));
     EXPECT_EQ(mp_exit_flag, 1);
-    EXPECT_EQ(get_cur_index(), 1);
+    EXPECT_EQ(get_cur_index(), 0);  // the player, not the bridge, chooses what comes next
 
     EXPECT_EQ(mpClose(), -1);
     EXPECT_EQ(mp_exit_flag, 0);
@@ -254,14 +257,12 @@ TEST_F(EngineBridge, RealEngineQuitsWithoutChangingTrackAndPlaysAgainOnAFreshFif
         EXPECT_TRUE(S_ISFIFO(st.st_mode)) << connection;
         EXPECT_EQ(st.st_mode & 0777, 0600u) << connection;
 
-        time_length = 0;
         mpSendCmd("get_time_length\n");
         EXPECT_TRUE(eventually([] { return time_length == 10; })) << connection;
         // The engine's "Exiting... (Quit)" is the answer to our own quit.
         EXPECT_EQ(mpClose(), -1);
         EXPECT_EQ(mp_exit_flag, 0);
-        EXPECT_EQ(change_flag, 0);
-        EXPECT_EQ(get_cur_index(), 0);
+        EXPECT_EQ(mp_track_ended, 0);
         // Whatever lies at the path is replaced by a fresh FIFO next time.
         board_.remove("/tmp/cmd");
         board_.write("/tmp/cmd", "stale\n");
@@ -294,21 +295,37 @@ TEST_F(EngineBridge, CommandsArriveWholeAndQuitOnlyWhenTheEngineStays)
     ASSERT_EQ(open_engine(), 1);
     EXPECT_EQ(mpSendCmd("get_time_length\n"), 16);
     EXPECT_EQ(mpSendCmd("\nget_time_pos\n"), 14);
-    EXPECT_TRUE(eventually([] { return time_length == 245 && cur_time_pos == 61 && show_time_pos == 61; }));
+    EXPECT_TRUE(eventually([] { return time_length == 245 && cur_time_pos == 61 && get_show_time_pos() == 61; }));
     mpClose();
     EXPECT_EQ(commands_received(), "get_time_length\n\nget_time_pos\nquit\n");
-    EXPECT_EQ(change_flag, 0);  // the notice answering our quit is not the track's end
+    EXPECT_EQ(mp_track_ended, 0);  // the notice answering our quit is not the track's end
     EXPECT_EQ(board_.read("/victim"), "keep\n");
 
     board_.remove("/engine/commands");
     ASSERT_EQ(open_engine(), 1);
     mpSendCmd("finish\n");
-    EXPECT_TRUE(eventually([] { return change_flag == 1; }));
+    EXPECT_TRUE(eventually([] { return mp_track_ended == 1; }));
     EXPECT_EQ(mp_exit_flag, 1);
-    EXPECT_EQ(get_cur_index(), 1);
     mpClose();
+    EXPECT_EQ(mp_track_ended, 0);
     EXPECT_EQ(mp_exit_flag, 0);
     EXPECT_EQ(commands_received(), "finish\n");  // no quit after the exit notice
+}
+
+TEST_F(EngineBridge, TheNextEngineStartsWithoutTheAnswersOfTheLast)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav", "b.wav"}, 1);
+    stand_in_engine(ANSWERING_ENGINE);
+    isPlaying = 1;
+    ASSERT_EQ(open_engine(), 1);
+    mpSendCmd("get_time_length\n");
+    mpSendCmd("\nget_time_pos\n");
+    ASSERT_TRUE(eventually([] { return time_length == 245 && cur_time_pos == 61; }));
+    mpClose();
+    // A held back seek on the next track compares its position with its
+    // length: neither may be the last track's.
+    EXPECT_EQ(cur_time_pos, 0);
+    EXPECT_EQ(time_length, 0);
 }
 
 TEST_F(EngineBridge, NothingIsReadWhilePaused)
@@ -353,7 +370,7 @@ TEST_F(EngineBridge, GarbageAndOverlongLinesLeaveTheReaderInStep)
     EXPECT_TRUE(eventually([] { return cur_time_pos == 61; }));
     EXPECT_EQ(time_length, 0);
     EXPECT_EQ(mp_exit_flag, 0);
-    EXPECT_EQ(change_flag, 0);
+    EXPECT_EQ(mp_track_ended, 0);
     mpClose();
 }
 
@@ -376,8 +393,8 @@ TEST_F(EngineBridge, LinesTheEngineMerelyPrintsAreNeitherAnswersNorTheEndOfTheTr
     pause_ms(100);  // what it printed has been read
     EXPECT_EQ(time_length, 245);
     EXPECT_EQ(cur_time_pos, 0);
-    EXPECT_EQ(show_time_pos, 0);
-    EXPECT_EQ(change_flag, 0);
+    EXPECT_EQ(get_show_time_pos(), 0);
+    EXPECT_EQ(mp_track_ended, 0);
     EXPECT_EQ(mp_exit_flag, 0);
     EXPECT_EQ(mp_thread_id, 1);
     // Asked for, the position is taken again.
@@ -385,9 +402,8 @@ TEST_F(EngineBridge, LinesTheEngineMerelyPrintsAreNeitherAnswersNorTheEndOfTheTr
     EXPECT_TRUE(eventually([] { return cur_time_pos == 61; }));
     // The notice that ends the output does end the track.
     mpSendCmd("finish\n");
-    EXPECT_TRUE(eventually([] { return change_flag == 1; }));
+    EXPECT_TRUE(eventually([] { return mp_track_ended == 1; }));
     EXPECT_EQ(mp_exit_flag, 1);
-    EXPECT_EQ(get_cur_index(), 1);
     mpClose();
     EXPECT_EQ(mp_exit_flag, 0);
 }
@@ -399,9 +415,8 @@ TEST_F(EngineBridge, AnExitNoticeEndsTheTrackWhenTheEngineEndsThoughItsOutputSta
     stand_in_engine("exec 3<\"$fifo\"\nsleep 30 &\nsleep 0.2\necho; echo 'Exiting... (End of file)'\nexit 0\n");
     isPlaying = 1;
     ASSERT_EQ(open_engine(), 1);
-    EXPECT_TRUE(eventually([] { return change_flag == 1; }));
+    EXPECT_TRUE(eventually([] { return mp_track_ended == 1; }));
     EXPECT_EQ(mp_exit_flag, 1);
-    EXPECT_EQ(get_cur_index(), 1);
     mpClose();
 }
 
@@ -439,15 +454,19 @@ TEST_F(EngineBridge, ATrackTitleHoldingEngineLinesChangesNeitherTheTrackNorItsTi
                 pause_ms(50);
                 if (time_length == 2)  // once the engine's own answer is in
                     furthest = std::max(furthest, int(cur_time_pos));
-                return change_flag == 1 || isStop == 1;
+                return mp_track_ended == 1;
             },
             10000);
+        // The player's choice of what comes next, as its key loop makes it.
+        if (mp_track_ended.exchange(0))
+            repeat_mod(1, 0);
+        const int length = time_length, last = cur_time_pos;
         EXPECT_TRUE(ended) << "mode " << mode;
-        EXPECT_EQ(time_length, 2) << "mode " << mode;
+        EXPECT_EQ(length, 2) << "mode " << mode;
         EXPECT_GE(furthest, 1) << "mode " << mode;
-        EXPECT_LE(cur_time_pos, 2) << "mode " << mode;  // the answer to the last request
+        EXPECT_LE(last, 2) << "mode " << mode;  // the answer to the last request
         mpClose();
-        return ended && time_length == 2 && furthest >= 1 && cur_time_pos <= 2;
+        return ended && length == 2 && furthest >= 1 && last <= 2;
     };
 
     struct Case {
@@ -525,7 +544,7 @@ TEST_F(EngineBridge, AnEngineThatDiesMidTrackIsReportedAndWritesToItFail)
         EXPECT_TRUE(eventually([] { return mp_thread_id == 0; }));
         EXPECT_EQ(mp_engine_gone, 1);
         EXPECT_EQ(mp_exit_flag, 0);
-        EXPECT_EQ(change_flag, 0);
+        EXPECT_EQ(mp_track_ended, 0);
         // No reader on the FIFO any more: the command fails, the player lives on.
         EXPECT_TRUE(eventually([] { return mpSendCmd("\nget_time_pos\n") < 14; }));
         EXPECT_EQ(mpClose(), -1);
@@ -601,7 +620,7 @@ TEST_F(EngineGroup, TheEngineDiesWithThePlayer)
     ASSERT_GE(player, 0);
     if (player == 0) {
         isPlaying = 1;
-        if (mpOpen() != 1)
+        if (mpOpen(get_tmp_name()) != 1)
             _exit(1);
         for (;;)
             pause();

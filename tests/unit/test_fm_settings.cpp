@@ -11,6 +11,7 @@
 #include "settings.h"
 #include "sdl_events.h"
 #include "sound_screen.h"
+#include "stepped_clock.h"
 #include "station_store.h"
 #include "test_board.h"
 
@@ -262,15 +263,23 @@ TEST(FmSettings, TheAmplifierIsOnFromAKeyToTheNextBatteryTick)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sndvol);
         TestBoard board;
+        SteppedClock clock;
         prepare(board, "", "zova_en", c.sndvol);
         std::string after_key;
         EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
         std::thread keys([&] {
-            for (int i = 0; i < 400 && board.read("/proc/jz/lcd_flush").substr(0, 1) != "1"; ++i)
+            auto amplifier_is = [&](const char *state) { return board.read("/proc/jz/amp").substr(0, 1) == state; };
+            auto flushing = [&] { return board.read("/proc/jz/lcd_flush").substr(0, 1) == "1"; };
+            for (int i = 0; i < 400 && !flushing(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            std::this_thread::sleep_for(std::chrono::milliseconds(3400));
+            // Past the tick: with SndVol 0 the amplifier was never on.
+            if (c.sndvol > 0)
+                EXPECT_TRUE(clock.step_until(BATTERY_TICK_MS + 400, [&] { return amplifier_is("0"); }));
+            else
+                clock.step(BATTERY_TICK_MS + 400);
             press(SDLK_UP);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            for (int i = 0; c.sndvol > 0 && i < 2000 && !amplifier_is("1"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             after_key = board.read("/proc/jz/amp").substr(0, 1);
             press(SDLK_LALT);
         });

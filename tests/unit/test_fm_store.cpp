@@ -33,6 +33,15 @@ std::vector<std::string> log_lines(const TestBoard &board, size_t skip = 0)
     return std::vector<std::string>(lines.begin() + std::min(skip, lines.size()), lines.end());
 }
 
+// Names the program as it does at start: the radio owns the tuner and the
+// station list.
+void select_program(ProgramId program)
+{
+    program_select(program);
+    if (program == PROGRAM_FM_RADIO)
+        fm_store_own_tuner();
+}
+
 // fm_radio's records on a fresh board, with the tuner powered and `list`
 // and `attr` as the files (empty: no file).
 void start_radio(const TestBoard &board, const std::string &list = "", const std::string &attr = "")
@@ -42,7 +51,7 @@ void start_radio(const TestBoard &board, const std::string &list = "", const std
     if (!attr.empty())
         board.write(FM_ATTR_FILE, attr);
     board.write("/usr/etc/fm/keep", "");
-    program_select(PROGRAM_FM_RADIO);
+    select_program(PROGRAM_FM_RADIO);
     captured_stdout([] {
         ASSERT_EQ(fmInit(), 0);
         fmReadEternalData();
@@ -63,7 +72,7 @@ std::string label(int slot) { return std::string(pstInternalFmList[slot].ch_labe
 TEST(FmTuner, RequestsCarryChannelsOfOneHundredKilohertz)
 {
     TestBoard board;
-    program_select(PROGRAM_FM_RADIO);
+    select_program(PROGRAM_FM_RADIO);
     ASSERT_EQ(fm_Init(), 0);
     std::string out = captured_stdout([] {
         radio_set_frequency(87500);
@@ -89,7 +98,7 @@ TEST(FmTuner, WithoutTheDeviceInitFailsAndNoRecordsExist)
 {
     TestBoard board;
     board.remove("/dev/fm_rda5807p");
-    program_select(PROGRAM_FM_RADIO);
+    select_program(PROGRAM_FM_RADIO);
     int result = 0;
     EXPECT_EQ(captured_stdout([&] { result = fmInit(); }), "can not open /dev/fm_rda5807p device!\n");
     EXPECT_EQ(result, -1);
@@ -99,7 +108,7 @@ TEST(FmTuner, WithoutTheDeviceInitFailsAndNoRecordsExist)
 
 TEST(FmTuner, OpenTwiceAndClose)
 {
-    program_select(PROGRAM_FM_RADIO);
+    select_program(PROGRAM_FM_RADIO);
     radio_active = 0;
     EXPECT_EQ(radio_open(), 0);
     EXPECT_EQ(radio_open(), 1);
@@ -133,7 +142,7 @@ TEST(FmTuner, VolumeFollowsTheHeadphones)
             board.write("/proc/jz/hp_vx31", c.headphones);
         else
             board.remove("/proc/jz/hp_vx31");
-        program_select(PROGRAM_FM_RADIO);
+        select_program(PROGRAM_FM_RADIO);
         // The amplifier the other way first, so that the switch shows.
         amp_on = 1 - c.amp;
         board.write("/proc/jz/amp", std::to_string(amp_on) + "\n");
@@ -433,7 +442,7 @@ TEST(FmStore, DefaultsAndWhatIsReadFromTheFiles)
         if (!c.attr.empty())
             board.write(FM_ATTR_FILE, c.attr);
         board.write("/usr/etc/fm/keep", "");
-        program_select(c.program);
+        select_program(c.program);
         std::string out = captured_stdout([] {
             ASSERT_EQ(fmInit(), 0);
             fmReadEternalData();

@@ -68,7 +68,7 @@ TEST_F(Playlist, ExampleDirectoryKeepsThePlayableFilesAndStartsAtTheGivenOne)
 
     EXPECT_EQ(entries(), (Names{"a.MP3", "b.mp3", "c.flac"}));
     EXPECT_EQ(get_cur_index(), 1);
-    EXPECT_STREQ(dirName, "/mnt/sd/music/");
+    EXPECT_STREQ(get_dir_name(), "/mnt/sd/music/");
     EXPECT_STREQ(get_ap_cur_filename(), "/mnt/sd/music/b.mp3");
     EXPECT_EQ(out, "ap total_num = 3 curindex = 1\n"
                    "dirNAME  = /mnt/sd/music/\n"

@@ -4,6 +4,7 @@
 #include "sound_screen.h"
 #include "special_files.h"
 #include "test_board.h"
+#include "wav_header.h"
 
 #include <gtest/gtest.h>
 
@@ -48,19 +49,9 @@ std::string wav_file(uint32_t samples = 22050)
     std::string data;
     for (uint32_t i = 0; i < samples; i++)
         put_le(data, (i / 50) % 2 ? 0x2000 : 0xE000, 2);
-    std::string w = "RIFF";
-    put_le(w, 36 + data.size(), 4);
-    w += "WAVEfmt ";
-    put_le(w, 16, 4);
-    put_le(w, 1, 2);  // PCM
-    put_le(w, 1, 2);  // mono
-    put_le(w, rate, 4);
-    put_le(w, rate * 2, 4);
-    put_le(w, 2, 2);
-    put_le(w, 16, 2);
-    w += "data";
-    put_le(w, data.size(), 4);
-    return w + data;
+    unsigned char header[WAV_HEADER_SIZE];
+    pcm_wav_header(header, 1, rate, 16, uint32_t(data.size()));
+    return std::string(reinterpret_cast<const char *>(header), sizeof header) + data;
 }
 
 // Runs the test from another directory and comes back.

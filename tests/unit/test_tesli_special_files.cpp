@@ -9,6 +9,7 @@
 
 #include "special_files.h"
 #include "test_board.h"
+#include "wav_header.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,13 @@
 
 namespace {
 
-std::string le(unsigned v, int bytes)
-{
-    std::string s;
-    for (int i = 0; i < bytes; ++i)
-        s += char(v >> (8 * i) & 0xFF);
-    return s;
-}
-
 // A short 16-bit mono WAV at 22050 Hz.
 std::string wav()
 {
     const std::string samples(2000, '\0');
-    return "RIFF" + le(unsigned(36 + samples.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
-           le(22050, 4) + le(44100, 4) + le(2, 2) + le(16, 2) + "data" + le(unsigned(samples.size()), 4) + samples;
+    unsigned char header[WAV_HEADER_SIZE];
+    pcm_wav_header(header, 1, 22050, 16, uint32_t(samples.size()));
+    return std::string(reinterpret_cast<const char *>(header), sizeof header) + samples;
 }
 
 // One loader: what it makes of the file at `device_path`; true when it

@@ -149,7 +149,7 @@ protected:
     // screen last showed it).
     void played_to(int pos)
     {
-        ASSERT_TRUE(wait_for([pos] { return cur_time_pos == pos && show_time_pos == pos; }));
+        ASSERT_TRUE(wait_for([pos] { return cur_time_pos == pos && get_show_time_pos() == pos; }));
         last_show_time_pos = pos;
     }
 
@@ -448,6 +448,18 @@ TEST_F(Player, HeldSeekKeysMoveTheShownPositionAndTellTheEngineOnRelease)
     }
 }
 
+// The key loop clears a track change asked for before it runs; the end of a
+// track is not such a request and is acted on whenever it came.
+TEST_F(Player, ATrackThatEndsBeforeTheKeyLoopRunsIsFollowedByTheNext)
+{
+    board.write(AP_ATTR_FILE, attr_file(15, 0, 0, PLAYMODE_LOOP));
+    engine("ends", "");
+    start();
+    ASSERT_TRUE(wait_for([] { return mp_track_ended == 1; }));
+    run_loop();
+    EXPECT_EQ(tracks_started(), Tracks({"a.wav", "b.wav"}));
+}
+
 TEST_F(Player, TabPausesAndResumesButDoesNothingOnceTheListHasEnded)
 {
     engine("pos", "12");
@@ -465,7 +477,7 @@ TEST_F(Player, TabPausesAndResumesButDoesNothingOnceTheListHasEnded)
     engine("ends", "");
     out_.clear();
     start();
-    ASSERT_TRUE(wait_for([] { return getIsStop() == 1; }));
+    ASSERT_TRUE(wait_for([] { return mp_track_ended == 1; }));  // the key loop ends the list
     press(SDLK_TAB);
     press(SDLK_LALT);
     run_loop();
@@ -693,9 +705,17 @@ protected:
     void draw(int pos, int len)
     {
         time_length = len;
-        show_time_pos = pos;
+        set_show_time_pos(pos);
         last_show_time_pos = pos;
+        settle_show_time_pos();
         draw_ap_cartoon(screen);
+    }
+
+    // The key loop's redraw: the time settled, then the page if it changed.
+    static int redraw_changed()
+    {
+        settle_show_time_pos();
+        return ap_redraw_changed(screen);
     }
 
     void TearDown() override
@@ -729,13 +749,14 @@ TEST_F(Screen, AnAnswerFarFromTheLastRedrawIsNotShownUnlessSeeking)
     open_screen();
     for (int seeking : {0, 1}) {
         SCOPED_TRACE(seeking);
-        seek_flag = seeking;
+        set_seek_flag(seeking);
         time_length = 245;
         last_show_time_pos = 30;
-        show_time_pos = 60;  // a late answer
+        set_show_time_pos(60);  // a late answer
+        settle_show_time_pos();
         draw_ap_cartoon(screen);
         int shown = seeking ? 60 : 30;
-        EXPECT_EQ(show_time_pos, shown);
+        EXPECT_EQ(get_show_time_pos(), shown);
         int knob_x = shown * 405 / 245 + 20;
         EXPECT_EQ(pixel(knob_x, 228), GREEN);
         EXPECT_NE(pixel(knob_x - 1, 228), GREEN);
@@ -846,20 +867,20 @@ TEST_F(Screen, APageThatWouldLookTheSameIsNotDrawnAgain)
     } steps[] = {
         {"nothing changed", [] {}, 0, 10},
         {"volume", [] { ap_set_cur_vol(ap_get_cur_vol() + 1); }, 1, 10},
-        {"one second on", [] { show_time_pos = 11; }, 1, 11},
+        {"one second on", [] { set_show_time_pos(11); }, 1, 11},
         // A late answer is not shown, and is settled as a redraw settles it.
-        {"a jump of 30 s", [] { show_time_pos = 41; }, 0, 11},
+        {"a jump of 30 s", [] { set_show_time_pos(41); }, 0, 11},
         {"paused", [] { isPlaying = 0; }, 1, 11},
         {"ended", [] { isStop = 1; }, 1, 11},
     };
-    seek_flag = 0;
+    set_seek_flag(0);
     isPlaying = 1;
-    ASSERT_EQ(ap_redraw_changed(screen), 1);  // the play icon
+    ASSERT_EQ(redraw_changed(), 1);  // the play icon
     for (const Step &s : steps) {
         SCOPED_TRACE(s.what);
         s.change();
-        EXPECT_EQ(ap_redraw_changed(screen), s.drawn);
-        EXPECT_EQ(show_time_pos, s.shown);
+        EXPECT_EQ(redraw_changed(), s.drawn);
+        EXPECT_EQ(get_show_time_pos(), s.shown);
     }
 }
 

@@ -2,6 +2,7 @@
 // queued with SDL_PushEvent, and the test reads what the program left behind
 // (the attributes file, the kernel files, its messages) and its screen.
 #include "ap_attr.h"
+#include "battery_tick.h"
 #include "crc.h"
 #include "music_settings.h"
 #include "pictures.h"
@@ -11,6 +12,7 @@
 #include "settings.h"
 #include "sound_screen.h"
 #include "sdl_events.h"
+#include "stepped_clock.h"
 #include "test_board.h"
 
 #include <SDL.h>
@@ -401,15 +403,22 @@ TEST(MusicSettings, TheAmplifierIsOnOnlyAfterAKeyAndOnlyWithASystemVolume)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sndvol);
         TestBoard board;
+        SteppedClock clock;
         prepare(board, "zova_en", "SndVol = " + std::to_string(c.sndvol) + "\n");
         std::string amplifier_after_key;
         std::thread keys;
         ProgramRun run = run_program([&] {
             keys = std::thread([&] {
                 wait_for(board, CPU_SPEED, record("144000"));  // the menu is up
-                std::this_thread::sleep_for(std::chrono::milliseconds(3400));
+                auto amplifier_is = [&](const char *state) { return board.read(AMPLIFIER) == record(state); };
+                // Past the tick: with SndVol 0 the amplifier was never on.
+                if (c.sndvol > 0)
+                    EXPECT_TRUE(clock.step_until(BATTERY_TICK_MS + 400, [&] { return amplifier_is("0"); }));
+                else
+                    clock.step(BATTERY_TICK_MS + 400);
                 push_keys({SDLK_UP});
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                if (c.sndvol > 0)
+                    wait_for(board, AMPLIFIER, record("1"));
                 amplifier_after_key = board.read(AMPLIFIER);
                 push_keys({SDLK_LALT});
             });

@@ -199,12 +199,18 @@ def list_bottom():
     return c
 
 
+def focus_bar(width, height, inset, mark_x, mark_inset):
+    """The highlight of a list row: a light bar from x `inset` to `width` -
+    `inset` over rows 1 to `height` - 1, and the amber mark at its left."""
+    c = Canvas(width, height)
+    c.paint(rounded_box(inset, 1, width - inset, height - 1, 5), vertical(LIGHT + (0.30,), LIGHT + (0.18,), 1, height - 1))
+    c.paint(rounded_box(mark_x, mark_inset, mark_x + 2.5, height - mark_inset, 1.2), AMBER)
+    return c
+
+
 def rev():
     """The highlight of a list row, 480 x 27."""
-    c = Canvas(480, 27)
-    c.paint(rounded_box(2, 1, 478, 26, 5), vertical(LIGHT + (0.30,), LIGHT + (0.18,), 1, 26))
-    c.paint(rounded_box(0, 4, 2.5, 23, 1.2), AMBER)
-    return c
+    return focus_bar(480, 27, 2, 0, 4)
 
 
 PICTURES = {

@@ -14,8 +14,8 @@ import math
 import os
 import sys
 
-from paint import (Canvas, arc, circle, horizontal, outline, polygon, polyline, ring, rounded_box, save_pictures,
-                   segment, union, vertical)
+from paint import (Canvas, arc, circle, fading_rule, framed, horizontal, outline, polygon, polyline, ring, rounded_box,
+                   save_pictures, segment, union, vertical)
 
 LIGHT = (242, 245, 250)
 AMBER = (255, 178, 84)
@@ -229,10 +229,7 @@ def footer():
 
 def focus():
     """The highlight behind the chosen place of the grid, 76 x 70."""
-    c = Canvas(76, 70)
-    c.paint(rounded_box(0, 0, 76, 70, 10), vertical(AMBER + (0.30,), AMBER_DEEP + (0.18,), 0, 70))
-    c.paint(outline(rounded_box(0.5, 0.5, 75.5, 69.5, 10), 1.2), AMBER, 0.9)
-    return c
+    return framed(76, 70, 10, vertical(AMBER + (0.30,), AMBER_DEEP + (0.18,), 0, 70), AMBER, 0.9, 1.2)
 
 
 def running():
@@ -245,28 +242,19 @@ def running():
 
 def dialog():
     """The message panel, 360 x 100."""
-    c = Canvas(360, 100)
-    c.paint(rounded_box(0, 0, 360, 100, 10), vertical(NIGHT + (0.92,), DUSK + (0.88,), 0, 100))
-    c.paint(outline(rounded_box(0.5, 0.5, 359.5, 99.5, 10), 1.0), LIGHT, 0.3)
-    c.paint(segment(20, 6.5, 180, 6.5, 1.4), horizontal(AMBER + (0.0,), AMBER + (0.9,), 20, 180))
-    c.paint(segment(180, 6.5, 340, 6.5, 1.4), horizontal(AMBER + (0.9,), AMBER + (0.0,), 180, 340))
+    c = framed(360, 100, 10, vertical(NIGHT + (0.92,), DUSK + (0.88,), 0, 100), LIGHT, 0.3)
+    fading_rule(c, 20, 340, 6.5, AMBER)
     return c
 
 
 def panel():
     """The ground of the key legend, 464 x 212."""
-    c = Canvas(464, 212)
-    c.paint(rounded_box(0, 0, 464, 212, 10), vertical(NIGHT + (0.78,), NIGHT + (0.66,), 0, 212))
-    c.paint(outline(rounded_box(0.5, 0.5, 463.5, 211.5, 10), 1.0), LIGHT, 0.18)
-    return c
+    return framed(464, 212, 10, vertical(NIGHT + (0.78,), NIGHT + (0.66,), 0, 212), LIGHT, 0.18)
 
 
 def row_focus():
     """The bar under the chosen row of a list, 464 x 26."""
-    c = Canvas(464, 26)
-    c.paint(rounded_box(0, 0, 464, 26, 7), horizontal(AMBER + (0.34,), AMBER_DEEP + (0.10,), 0, 464))
-    c.paint(outline(rounded_box(0.5, 0.5, 463.5, 25.5, 7), 1.0), AMBER, 0.7)
-    return c
+    return framed(464, 26, 7, horizontal(AMBER + (0.34,), AMBER_DEEP + (0.10,), 0, 464), AMBER, 0.7)
 
 
 def row_folder():

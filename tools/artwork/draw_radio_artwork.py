@@ -128,10 +128,7 @@ def sub_bk():
 
 def sub_item():
     """The focus bar of a row of the search menu's box, 120 x 25."""
-    c = Canvas(120, 25)
-    c.paint(rounded_box(4, 1, 116, 24, 5), vertical(LIGHT + (0.30,), LIGHT + (0.18,), 1, 24))
-    c.paint(rounded_box(4, 5, 6.5, 20, 1.2), AMBER)
-    return c
+    return music.focus_bar(120, 25, 4, 4, 5)
 
 
 def hp_note_bk():

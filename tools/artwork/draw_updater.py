@@ -12,7 +12,7 @@ apply to pictures that have one).
 import os
 import sys
 
-from paint import Canvas, circle, outline, ring, rounded_box, save_pictures, segment, vertical, horizontal
+from paint import Canvas, circle, fading_rule, framed, outline, ring, rounded_box, save_pictures, segment, vertical, horizontal
 
 RES = "usr/local/apps/update/resource"
 
@@ -41,20 +41,14 @@ def wallp():
 def dialog(accent):
     """A dialog frame of 160 x 136 at (160, 68): a translucent panel with an
     amber rule under its top and a faint edge."""
-    c = Canvas(160, 136)
-    c.paint(rounded_box(0, 0, 160, 136, 10), vertical(NIGHT + (0.86,), NIGHT + (0.74,), 0, 136))
-    c.paint(outline(rounded_box(0.5, 0.5, 159.5, 135.5, 10), 1.0), LIGHT, 0.22)
-    c.paint(segment(14, 6.5, 80, 6.5, 1.4), horizontal(accent + (0.0,), accent + (0.9,), 14, 80))
-    c.paint(segment(80, 6.5, 146, 6.5, 1.4), horizontal(accent + (0.9,), accent + (0.0,), 80, 146))
+    c = framed(160, 136, 10, vertical(NIGHT + (0.86,), NIGHT + (0.74,), 0, 136), LIGHT, 0.22)
+    fading_rule(c, 14, 146, 6.5, accent)
     return c
 
 
 def sel():
     """The highlight under the chosen button, 60 x 22."""
-    c = Canvas(60, 22)
-    c.paint(rounded_box(0, 0, 60, 22, 6), vertical(AMBER + (0.55,), AMBER_DEEP + (0.45,), 0, 22))
-    c.paint(outline(rounded_box(0.5, 0.5, 59.5, 21.5, 6), 1.0), AMBER, 0.9)
-    return c
+    return framed(60, 22, 6, vertical(AMBER + (0.55,), AMBER_DEEP + (0.45,), 0, 22), AMBER, 0.9)
 
 
 def indicator_bar():

@@ -11,7 +11,9 @@ import math
 import os
 import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from png_file import RGBA, write_png  # noqa: E402
 
 
 class Shape:
@@ -146,26 +148,18 @@ class Canvas:
 
     def save_png(self, path):
         """An 8-bit RGBA PNG; fully transparent pixels are stored as zeros."""
-        rows = bytearray()
+        rows = []
         for y in range(self.height):
-            rows.append(0)
+            row = bytearray()
             for p in self.px[y * self.width:(y + 1) * self.width]:
                 a = int(round(min(max(p[3], 0.0), 1.0) * 255))
                 if a == 0:
-                    rows.extend(b"\0\0\0\0")
+                    row.extend(b"\0\0\0\0")
                 else:
-                    rows.extend(int(round(min(max(c, 0.0), 255.0))) for c in p[:3])
-                    rows.append(a)
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n")
-            f.write(_chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)))
-            f.write(_chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
-            f.write(_chunk(b"IEND", b""))
-
-
-def _chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+                    row.extend(int(round(min(max(c, 0.0), 255.0))) for c in p[:3])
+                    row.append(a)
+            rows.append(row)
+        write_png(path, self.width, self.height, rows, RGBA)
 
 
 def vertical(top, bottom, y0, y1):
@@ -181,6 +175,22 @@ def horizontal(left, right, x0, x1):
         t = min(max((x - x0) / float(x1 - x0), 0.0), 1.0)
         return tuple(a + (b - a) * t for a, b in zip(left, right))
     return colour
+
+
+def framed(width, height, radius, fill, edge, edge_alpha, edge_width=1.0):
+    """A canvas filled by a rounded box of its size (`fill`, a colour or a
+    gradient) with a fine edge half a pixel inside it."""
+    c = Canvas(width, height)
+    c.paint(rounded_box(0, 0, width, height, radius), fill)
+    c.paint(outline(rounded_box(0.5, 0.5, width - 0.5, height - 0.5, radius), edge_width), edge, edge_alpha)
+    return c
+
+
+def fading_rule(c, x0, x1, y, colour):
+    """A rule from x0 to x1 at y that fades in to its middle and out again."""
+    mid = (x0 + x1) // 2
+    c.paint(segment(x0, y, mid, y, 1.4), horizontal(colour + (0.0,), colour + (0.9,), x0, mid))
+    c.paint(segment(mid, y, x1, y, 1.4), horizontal(colour + (0.9,), colour + (0.0,), mid, x1))
 
 
 def mask_colour(mask, width, x0, y0, colour):

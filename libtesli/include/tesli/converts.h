@@ -32,12 +32,16 @@ extern "C" {
 
 #ifdef TESLI_PLAYER_FORM
 /* Loads the four tables afresh from the program's table folder
- * ("/usr/local/apps/tunova/table/" in tunova, "./table/" in tunova_set).
+ * ("/usr/local/apps/tunova/table/" unless the program has chosen another).
  * Returns 1, or 0 when a file could be read only in part. */
 int convert_init(void);
 /* As convert_init, the two tables to Unicode only (Big5 and GB18030), which
  * is all that decoding text needs; the reverse lookups then answer 0. */
 int convert_init_decoding(void);
+/* The folder the next loads read, ending in '/' ("./table/" in tunova_set);
+ * null, and every program_select, go back to the player's own. The string
+ * is kept, not copied. */
+void convert_set_table_dir(const char *dir);
 #else
 /* Loads the tables whose bits are set in `param` from "../share/" and frees
  * those whose bits are clear:
