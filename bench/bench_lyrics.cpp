@@ -136,6 +136,35 @@ void bench_binary_search(benchmark::State &state)
         benchmark::DoNotOptimize(std::upper_bound(times.begin(), times.end(), t));
 }
 
+// The texts of a parse in file order against iconv's decoding of each line's
+// text (the line without its tag and line end), unit for unit.
+bool texts_match_iconv(const Subject &s, const std::string &utf8)
+{
+    if (lrcParse(s.device_path.c_str()) != s.set || !get_lrc_list())
+        return false;
+    const SequenceList *list = get_lrc_list();
+    iconv_t cd = iconv_open("UCS-2LE", "UTF-8");
+    bool same = true;
+    size_t at = 0;
+    for (int i = 0; i < list->count && same; ++i) {
+        const size_t text = utf8.find(']', at) + 1, end = utf8.find("\r\n", at);
+        std::string in = utf8.substr(text, end - text), out(in.size() * 2, '\0');
+        char *src = in.data(), *dst = out.data();
+        size_t src_left = in.size(), dst_left = out.size();
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        same = iconv(cd, &src, &src_left, &dst, &dst_left) != size_t(-1);
+        out.resize(out.size() - dst_left);
+        const uint16_t *ours = static_cast<const LrcItem *>(list->items[i])->text;
+        for (size_t k = 0; same && k < out.size() / 2; ++k)
+            same = ours[k] == (uint8_t(out[2 * k]) | uint8_t(out[2 * k + 1]) << 8);
+        same = same && ours[out.size() / 2] == 0;
+        at = end + 2;
+    }
+    iconv_close(cd);
+    lrc_list_free();
+    return same;
+}
+
 // Prints each parse beside its iconv floor, and the lookup beside the search.
 class PairReporter : public benchmark::ConsoleReporter {
 public:
@@ -200,8 +229,15 @@ int main(int argc, char **argv)
         {"utf8_tied_times", "UTF-8", CHAR_SET_UTF8, "/mnt/sd/music/tied.lrc", lines_in_time_order(Times::TIED),
          kLines},
     };
+    // The rising files' texts, in GB18030 too, must come out as iconv reads them.
+    const std::string *sources[] = {&rising, &rising, &rising_1k, &rising_1k, &rising_10k, &rising_10k};
     for (const Subject &s : subjects()) {
         std::ofstream(board.string() + s.device_path, std::ios::binary) << s.bytes;
+        const size_t i = size_t(&s - &subjects()[0]);
+        if (i < sizeof sources / sizeof sources[0] && !texts_match_iconv(s, *sources[i])) {
+            std::fprintf(stderr, "%s: the texts differ from iconv's\n", s.name);
+            return 1;
+        }
         benchmark::RegisterBenchmark((std::string("lrcParse/") + s.name).c_str(), bench_parse, &s)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("iconv/") + s.name).c_str(), bench_iconv, &s)

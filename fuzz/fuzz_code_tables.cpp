@@ -39,18 +39,8 @@ struct Table {
     Kind kind;
 };
 
-// In load order.
-#ifdef TESLI_PLAYER_FORM
-const char *const TABLE_DIR = "/run/table/";
-const Table TABLES[] = {
-    {BIG5, "big5_unicode_tbl.bin", 0x001, 13503, 4, PAIRS_BY_CODE},
-    {UBIG5, "unicode_big5_tbl.bin", 0x002, 13503, 4, PAIRS_BY_UNICODE},
-    {GB, "gb18030_unicode_tbl.bin", 0x004, 23940, 4, PAIRS_BY_CODE},
-    {UGB, "unicode_gb18030_tbl.bin", 0x008, 21791, 4, PAIRS_BY_UNICODE},
-};
-#else
-const char *const TABLE_DIR = "/share/";
-const Table TABLES[] = {
+// The library's tables, in its load order.
+constexpr Table LIBRARY_TABLES[] = {
     {BIG5, "big5_unicode_tbl.bin", 0x001, 13503, 4, PAIRS_BY_CODE},
     {GB, "gb18030_unicode_tbl.bin", 0x004, 23940, 4, PAIRS_BY_CODE},
     {GB4, "gb18030_unicode_tbldword.bin", 0x010, 39418, 8, FOUR_BYTE},
@@ -62,6 +52,17 @@ const Table TABLES[] = {
     {ISO5, "iso_8859_5_unicode_tbl.bin", 0x400, 16, 4, FIRST_MATCH},
     {W1258, "windows_1258_unicode_tbl.bin", 0x800, 36, 4, FIRST_MATCH},
 };
+
+#ifdef TESLI_PLAYER_FORM
+// The player's four, in its load order; its Unicode-to-GB18030 table is the
+// GBK subset.
+constexpr Table with_records(Table t, size_t records) { return t.records = records, t; }
+const char *const TABLE_DIR = "/run/table/";
+constexpr Table TABLES[] = {LIBRARY_TABLES[0], LIBRARY_TABLES[5], LIBRARY_TABLES[1],
+                            with_records(LIBRARY_TABLES[6], 21791)};
+#else
+const char *const TABLE_DIR = "/share/";
+constexpr const Table (&TABLES)[10] = LIBRARY_TABLES;
 #endif
 constexpr size_t TABLE_COUNT = sizeof TABLES / sizeof TABLES[0];
 
@@ -194,6 +195,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         abort();
 #ifdef TESLI_PLAYER_FORM
     program_select(PROGRAM_TUNOVA_SET);
+    convert_set_table_dir("./table/");
 #endif
     return 0;
 }

@@ -136,6 +136,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     char *cwd = getcwd(nullptr, 0);
 #ifdef TESLI_PLAYER_FORM
     program_select(PROGRAM_TUNOVA_SET);
+    convert_set_table_dir("./table/");
     if (!cwd || chdir(PLAYER_TABLE_PARENT) != 0 || convert_init() != 1)
         abort();
 #else

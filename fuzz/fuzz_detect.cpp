@@ -1,7 +1,7 @@
 // Detection on arbitrary file contents, built against each form; the
 // library's form in every area (its fallback and its code page follow the
-// area), the player form also steps Scanner through the input as the lyrics
-// parser does.
+// area), the player form also steps Scanner, and scan_line, through the
+// input as the lyrics parser does.
 #include "tesli/detect.h"
 
 #include <cstdint>
@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     if (!cwd || chdir(PLAYER_TABLE_PARENT) != 0)
         abort();
     program_select(PROGRAM_TUNOVA_SET);
+    convert_set_table_dir("./table/");
     convert_init();
     if (chdir(cwd) != 0)
         abort();
@@ -95,6 +96,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (len < 1 || len > 3 || unicode > 0xFFFF)
             abort();
         at += len;
+    }
+    // scan_line over the same text, line after line as the lyrics parser
+    // takes it: inside the bytes, never stuck.
+    uint16_t line[255];
+    for (size_t at = 0; at < n;) {
+        int count = -1;
+        size_t used = 0;
+        const int stop = scan_line(type, text + at, n - at, line, 255, &count, &used);
+        if (count < 0 || count > 255 || used > n - at || stop < SCAN_END || stop > SCAN_FULL)
+            abort();
+        if (stop == SCAN_FULL)
+            break;
+        if (used == 0)
+            abort();
+        at += used;
     }
     std::free(text);
 #endif

@@ -1,91 +1,18 @@
-// Character-set detection: a byte-order mark decides at once, then a sample
-// of the file's first bytes is tested for UTF-8, then a fallback rule guesses.
-// The library falls back on the set of the device's area; the player form
-// weighs the sample's double-byte pairs between GB18030 and Big5.
+// Character-set detection, the library's form: the fallback is the set of
+// the device's area, and the area also tells its character set and Windows
+// code page.
 #include "tesli/detect.h"
 
+#include "detect_core_internal.h"
+#include "guard.h"
 #include "regular_file.h"
-#include "tesli/converts.h"
+#include "tesli/areacode.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <cstdio>
 
-#ifndef TESLI_PLAYER_FORM
-#include "guard.h"
-#include "tesli/areacode.h"
-#endif
+namespace tesli::detect {
 
 namespace {
-
-constexpr int kHeadBytes = 3;
-constexpr int kSampleBytes = 128;
-// The UTF-8 walk starts no character in the sample's last three bytes, so a
-// character it starts always lies whole inside the bytes read.
-constexpr int kUntestedTail = 3;
-
-int byte_order_mark(const uint8_t *head, size_t n)
-{
-    if (head[0] == 0xFF && head[1] == 0xFE)
-        return CHAR_SET_UNICODE;
-    if (head[0] == 0xFE && head[1] == 0xFF)
-        return CHAR_SET_UNICODE_BE;
-    if (n == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
-        return CHAR_SET_UTF8;
-    return 0;
-}
-
-// UTF-8 when the window decodes up to its end or to a zero character and held
-// at least one character of two or three bytes.
-bool is_utf8(uint8_t *sample, int n)
-{
-    const int window = n - kUntestedTail;
-    int multi_byte_count = 0;
-    for (int consumed = 0; consumed < window;) {
-        uint16_t unicode = 0;
-        const int len = Utf8ToUnicode(sample + consumed, &unicode);
-        if (len == 0)
-            return false;
-        if (unicode == 0)
-            break;
-        if (len > 1)
-            ++multi_byte_count;
-        consumed += len;
-    }
-    return multi_byte_count > 0;
-}
-
-#ifdef TESLI_PLAYER_FORM
-
-bool in(uint8_t byte, uint8_t low, uint8_t high) { return byte >= low && byte <= high; }
-
-// The player weighs the double-byte pairs: bytes 0x81-0xA0 lead or trail only
-// in GB18030; a trail 0x40-0x7E after any other lead counts for Big5, and
-// four of them (any one in a short sample) decide for it.
-int fallback_charset(const uint8_t *sample, int n)
-{
-    int big5_count = 0;
-    for (int i = 0; i < n; ++i) {
-        const uint8_t lead = sample[i];
-        if (lead < 0x80)
-            continue;
-        if (in(lead, 0x81, 0xA0))
-            return CHAR_SET_GB18030;
-        // A lead cut off by the end of the sample tells nothing.
-        if (i + 1 == n)
-            break;
-        const uint8_t trail = sample[++i];
-        if (in(trail, 0x81, 0xA0))
-            return CHAR_SET_GB18030;
-        if (in(trail, 0x40, 0x7E) && (n < 8 || ++big5_count == 4))
-            return CHAR_SET_BIG5;
-    }
-    return CHAR_SET_GB18030;
-}
-
-FILE *open_text(const char *path) { return fopen_regular_file(path); }
-
-#else
 
 int effective_area()
 {
@@ -135,13 +62,6 @@ AreaCharset area_charset(int area)
     return {area, CHAR_SET_GB18030, CHAR_SET_GB18030};
 }
 
-int fallback_charset(const uint8_t *, int) { return area_charset(effective_area()).fallback; }
-
-FILE *open_text(const char *path)
-{
-    return tesli::guarded<FILE *>(nullptr, [&] { return fopen_regular_file(path); });
-}
-
 struct AreaCodePage {
     int area;
     const char *charset;
@@ -171,94 +91,21 @@ AreaCodePage area_code_page(int area)
     return {area, "cp936", "936", known ? 0 : -1};
 }
 
-#endif
-
-// The set of a text from its first bytes (all of them when fewer).
-int detect_start(const uint8_t *start, size_t size)
-{
-    if (size == 0)
-        return 0;
-    if (size == 1)
-        return CHAR_SET_GB18030;
-    if (const int mark = byte_order_mark(start, size < size_t(kHeadBytes) ? size : size_t(kHeadBytes)))
-        return mark;
-    uint8_t sample[kSampleBytes];
-    const int n = size < sizeof sample ? int(size) : int(sizeof sample);
-    for (int i = 0; i < n; ++i)
-        sample[i] = start[i];
-    return is_utf8(sample, n) ? CHAR_SET_UTF8 : fallback_charset(sample, n);
-}
-
-int detect(FILE *file)
-{
-    uint8_t sample[kSampleBytes];
-    return detect_start(sample, std::fread(sample, 1, sizeof sample, file));
-}
+int fallback_charset(const uint8_t *, int) { return area_charset(effective_area()).fallback; }
 
 }  // namespace
 
-#ifdef TESLI_PLAYER_FORM
-int DetectCharSet(const char *file_path)
-#else
+}  // namespace tesli::detect
+
+using namespace tesli::detect;
+
 TESLI_EXPORT int DetectCharSet(char *file_path)
-#endif
 {
-    FILE *file = file_path ? open_text(file_path) : nullptr;
-    if (!file)
+    if (!file_path)
         return 0;
-    const int set = detect(file);
-    std::fclose(file);
-    return set;
+    return detect_file(tesli::guarded<FILE *>(nullptr, [&] { return fopen_regular_file(file_path); }),
+                       fallback_charset);
 }
-
-#ifdef TESLI_PLAYER_FORM
-
-int DetectCharSetOfText(const uint8_t *text, size_t size) { return text ? detect_start(text, size) : 0; }
-
-int Scanner(int type, const uint8_t *text, int *len)
-{
-    switch (type) {
-    case 0:
-        return 1;
-    case CHAR_SET_UNICODE:
-        *len = 2;
-        return text[0] | text[1] << 8;
-    case CHAR_SET_UNICODE_BE:
-        *len = 2;
-        return text[0] << 8 | text[1];
-    case CHAR_SET_UTF8: {
-        // Utf8ToUnicode only reads, and stops at the first byte that does not
-        // continue the sequence.
-        uint16_t unicode = 0;
-        const int n = Utf8ToUnicode(const_cast<uint8_t *>(text), &unicode);
-        if (n == 0)
-            return 0xFFFF;
-        *len = n;
-        return unicode;
-    }
-    case CHAR_SET_GB18030:
-    case CHAR_SET_BIG5: {
-        const uint8_t lead = text[0];
-        if (lead <= 0x80) {
-            *len = 1;
-            return lead;
-        }
-        const bool big5 = type == CHAR_SET_BIG5;
-        if (!in(lead, big5 ? 0xA1 : 0x81, 0xFE))
-            return 0xFFFF;
-        const uint8_t trail = text[1];
-        if (!in(trail, 0x40, 0x7E) && !in(trail, big5 ? 0xA1 : 0x80, 0xFE))
-            return 0xFFFF;
-        *len = 2;
-        const uint16_t code = static_cast<uint16_t>(lead << 8 | trail);
-        return big5 ? Big5ToUnicode(code) : Gb18030ToUnicode(code);
-    }
-    default:
-        return 0;
-    }
-}
-
-#else
 
 TESLI_EXPORT int get_cur_charset(void) { return area_charset(effective_area()).cur; }
 
@@ -272,4 +119,3 @@ TESLI_EXPORT int tavk_get_cur_charset(char *charset, char *codepage)
     return page.result;
 }
 
-#endif

@@ -62,8 +62,6 @@ void free_item_blocks()
     }
 }
 
-constexpr int kUndecodable = 0xFFFF;
-
 LrcItem *item_at(int i) { return static_cast<LrcItem *>(lrc_list->items[i]); }
 
 bool is_digit(uint16_t c) { return c >= '0' && c <= '9'; }
@@ -131,28 +129,32 @@ void parse_line(const uint16_t *line, int n)
     int time_count = 0;
     bool tags_count = true;
 
+    // The text between tags goes over in runs, up to the text's room.
+    const auto add_text = [&](int from, int to) {
+        const int k = std::min(to - from, LRC_TEXT_MAX - text_len);
+        std::memcpy(text + text_len, line + from, size_t(k) * sizeof text[0]);
+        text_len += k;
+    };
     for (int i = 0; i < n;) {
-        if (line[i] == '[') {
-            int close = i + 1;
-            while (close < n && line[close] != ']')
-                ++close;
-            // Without a "]" there is no tag: the "[" is text.
-            if (close < n) {
-                int32_t time = 0;
-                const Tag tag = read_tag(line + i + 1, close - i - 1, &time);
-                if (tag == Tag::EndsLine)
-                    break;
-                if (tag == Tag::Invalid)
-                    tags_count = false;
-                else if (tag == Tag::Valid && tags_count)
-                    times[time_count++] = time;
-                i = close + 1;
-                continue;
-            }
+        const int open = int(std::find(line + i, line + n, uint16_t{'['}) - line);
+        add_text(i, open);
+        if (open == n)
+            break;
+        const int close = int(std::find(line + open + 1, line + n, uint16_t{']'}) - line);
+        // Without a "]" there is no tag, nor one later: the rest is text.
+        if (close == n) {
+            add_text(open, n);
+            break;
         }
-        if (text_len < LRC_TEXT_MAX)
-            text[text_len++] = line[i];
-        ++i;
+        int32_t time = 0;
+        const Tag tag = read_tag(line + open + 1, close - open - 1, &time);
+        if (tag == Tag::EndsLine)
+            break;
+        if (tag == Tag::Invalid)
+            tags_count = false;
+        else if (tag == Tag::Valid && tags_count)
+            times[time_count++] = time;
+        i = close + 1;
     }
     text[text_len] = 0;
 
@@ -166,47 +168,21 @@ void parse_line(const uint16_t *line, int n)
     }
 }
 
-// One character at `at`: its value (kUndecodable for an invalid sequence, or
-// a UTF-16 unit cut off by the end of the data) and in *len the bytes it
-// takes. The data ends with a zero byte after `end`, which Scanner needs.
-// A UTF-16 unit of 0xFFFF keeps its two bytes, so the units stay aligned.
-int decode(int set, const uint8_t *data, size_t at, size_t end, int *len)
-{
-    *len = 1;
-    const bool utf16 = set == CHAR_SET_UNICODE || set == CHAR_SET_UNICODE_BE;
-    if (utf16 && end - at < 2)
-        return kUndecodable;
-    // In the byte-oriented sets an ASCII byte is itself (the tags, and much
-    // of the text): taken here without the call.
-    if (!utf16 && data[at] < 0x80)
-        return data[at];
-    return Scanner(set, data + at, len);
-}
-
 // Splits the decoded data into lines and parses each, until the data ends, a
 // line grows to LRC_TEXT_MAX characters, or the list is full (no later line
-// could add to it).
+// could add to it). The buffer holds a zero byte at or after `end`, which
+// the scan needs.
 void parse_lines(int set, const uint8_t *data, size_t begin, size_t end)
 {
     uint16_t line[LRC_TEXT_MAX];
     for (size_t at = begin; at < end && lrc_list->count < LRC_LIST_MAX;) {
         int n = 0;
-        bool newline = false;
-        while (at < end) {
-            int len;
-            const int c = decode(set, data, at, end, &len);
-            at += len;
-            if (c == kUndecodable)
-                break;
-            if (c == '\n') {
-                newline = true;
-                break;
-            }
-            line[n++] = static_cast<uint16_t>(c);
-            if (n == LRC_TEXT_MAX)
-                return;
-        }
-        if (newline && n > 0 && line[n - 1] == '\r')
+        size_t used = 0;
+        const int stop = scan_line(set, data + at, end - at, line, LRC_TEXT_MAX, &n, &used);
+        at += used;
+        if (stop == SCAN_FULL)
+            return;
+        if (stop == SCAN_NEWLINE && n > 0 && line[n - 1] == '\r')
             --n;
         parse_line(line, n);
     }
@@ -372,7 +348,7 @@ int lrcParse(const char *path)
     lrc_list_free();
     // Read once, for the detection and the parse. A file longer than the
     // bound keeps its first part, up to its last whole line. One zero byte
-    // after the data keeps Scanner inside the buffer when a multibyte
+    // after the data keeps the scan inside the buffer when a multibyte
     // sequence is cut off by the end of the file.
     char *text = nullptr;
     const long size = read_regular_file(path, &text, OUTSIDE_FILE_LIMIT, true);

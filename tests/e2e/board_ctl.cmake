@@ -4,8 +4,19 @@
 if(CMAKE_CROSSCOMPILING)
   return()
 endif()
-foreach(scenario events headphones usb reset power_cut keys display)
-  add_test(NAME E2E.BoardCtl.${scenario}
+# Each run as scenario:name.
+foreach(run
+    events:CtlRefusesBadEventsAndSetsTheCablesAndTheBattery
+    headphones:PulledHeadphonesMuteTheRadioButNotThePlayer
+    usb:TheCableStartsTheConnectAndTheDisconnectScript
+    reset:ResetEndsTheUpdaterAndTheHomeComesBack
+    power_cut:PowerCutsDuringSavesLeaveASealedFileOrNone
+    keys:FunctionKeysReachCtlAndTheSessionEndsWithTheHome
+    display:WithoutADisplayOrWhenItGoesAProgramEndsWithStatusOne)
+  string(REPLACE ":" ";" run ${run})
+  list(GET run 0 scenario)
+  list(GET run 1 name)
+  add_test(NAME E2E.BoardCtl.${name}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/board_ctl.sh ${CMAKE_BINARY_DIR} ${scenario})
-  set_tests_properties(E2E.BoardCtl.${scenario} PROPERTIES TIMEOUT 120 LABELS e2e)
+  set_tests_properties(E2E.BoardCtl.${name} PROPERTIES TIMEOUT 120 LABELS e2e)
 endforeach()

@@ -32,13 +32,12 @@ expected_screen() {  # OUT TEXT
 
 e2e_start calc
 e2e_wait_window
-sleep 0.3
-e2e_shot_window "$E2E_OUT/start.png"
+e2e_steady_shot_window "$E2E_OUT/start.png"
 # From the top-left key: down to "1", then 2, +, 3, =, and up to M+.
 e2e_key Down Down Down Right Control_L Right Control_L Right Right Control_L Left Control_L \
         Down Right Right Control_L Up Up Up Up Left Left Left Left Control_L
-sleep 0.3
-e2e_shot_window "$E2E_OUT/sum.png"
+# Steady for longer than a key takes: every key has been handled.
+e2e_steady_shot_window "$E2E_OUT/sum.png" 0.5
 e2e_expect_changed "display" "$E2E_OUT/start.png" "$E2E_OUT/sum.png" $DISPLAY_WINDOW
 expected_screen "$E2E_OUT/expected.png" 15
 e2e_expect_same "display" "$E2E_OUT/expected.png" "$E2E_OUT/sum.png" $DISPLAY_WINDOW

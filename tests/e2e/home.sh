@@ -31,7 +31,7 @@ start_home() {  # [VX31_BUILD]
   HOME_PID=$E2E_PID
   e2e_wait_window
   HOME_WIN=$E2E_WIN
-  steady_shot "$E2E_OUT/grid.png"
+  e2e_steady_shot "$E2E_OUT/grid.png"
 }
 
 # The launcher's file and its checksum file match.
@@ -94,18 +94,6 @@ bar_is() {  # REFERENCE_SHOT
 
 bar_differs() { ! bar_is "$1"; }
 
-# A screenshot once the screen has stopped changing (two in a row alike).
-steady_shot() {  # FILE
-  local i
-  e2e_shot "$1"
-  for i in $(seq 25); do
-    sleep 0.2
-    e2e_shot "$E2E_OUT/steady.png"
-    [ "$(e2e_region_diff "$1" "$E2E_OUT/steady.png" 480x272+0+0)" -eq 0 ] && return 0
-    cp "$E2E_OUT/steady.png" "$1"
-  done
-  e2e_fail "the screen never settled for $(basename "$1")"
-}
 gauge_changed() {  # REFERENCE_SHOT
   e2e_shot "$E2E_OUT/now.png"
   [ "$(e2e_region_diff "$1" "$E2E_OUT/now.png" 32x22+440+4)" -gt 0 ]
@@ -320,7 +308,7 @@ language() {
   e2e_key Alt_L
   e2e_poll 5 grep -q '^Theme = "zova_jap"$' "$E2E_BOARD/usr/etc/dmenu/dmenu.ini" || e2e_fail "no Japanese theme saved"
   pair_checks || e2e_fail "the saved pair does not check"
-  steady_shot "$E2E_OUT/grid.png"  # the home speaks Japanese now
+  e2e_steady_shot "$E2E_OUT/grid.png"  # the home speaks Japanese now
   choose 1
   wait_window_of tunova_set
   e2e_shot "$E2E_OUT/japanese.png"
@@ -337,7 +325,7 @@ language() {
   e2e_key Down Down Down Down Down Right Alt_L
   e2e_poll 5 grep -q '^Background = "/usr/local/dmenu/wallpapers/vx31_dawn.png"$' \
     "$E2E_BOARD/usr/etc/dmenu/dmenu.ini" || e2e_fail "no new background saved"
-  steady_shot "$E2E_OUT/grid.png"
+  e2e_steady_shot "$E2E_OUT/grid.png"
   choose 1
   wait_window_of tunova_set
   e2e_shot "$E2E_OUT/dawn.png"
@@ -378,7 +366,7 @@ missing() {
   home_alive
   # Back home, the file read anew: the defaults' language (Chinese).
   E2E_WIN=$HOME_WIN
-  steady_shot "$E2E_OUT/defaults.png"
+  e2e_steady_shot "$E2E_OUT/defaults.png"
   e2e_expect_changed "the title in the defaults' language" "$E2E_OUT/grid.png" "$E2E_OUT/defaults.png" 200x30+0+0
   # A battery running down shows on the home's gauge without a key.
   printf '700\n' > "$E2E_BOARD/proc/jz/battery"
@@ -402,7 +390,7 @@ session_home() {
   HOME_WIN=$E2E_WIN
   HOME_PID=$(cat "$E2E_BOARD/board/home.pid")
   FOCUS=0
-  steady_shot "$E2E_OUT/grid.png"
+  e2e_steady_shot "$E2E_OUT/grid.png"
 }
 
 # The home session of board/run with RESET from board/ctl: the updater's last

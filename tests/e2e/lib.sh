@@ -125,6 +125,32 @@ e2e_shot_window() {  # FILE
   xwd -id "$E2E_WIN" -silent | convert xwd:- "$1" || e2e_fail "screenshot $1 failed"
 }
 
+# A screenshot once the screen has stopped changing: two in a row, INTERVAL
+# seconds apart (0.2 by default; longer than the period of a screen that
+# changes by itself, such as a clock's), alike. Fails when the screen keeps
+# changing for 30 intervals. e2e_steady_shot_window shoots the window alone.
+e2e_steady_shot() {  # FILE [INTERVAL]
+  steady_shot_with e2e_shot "$@"
+}
+e2e_steady_shot_window() {  # FILE [INTERVAL]
+  steady_shot_with e2e_shot_window "$@"
+}
+steady_shot_with() {  # SHOOT FILE [INTERVAL]
+  local shoot=$1 file=$2 interval=${3:-0.2} again i
+  again="${file%.png}.again.png"
+  "$shoot" "$file"
+  for i in $(seq 30); do
+    sleep "$interval"
+    "$shoot" "$again"
+    if [ "$(e2e_region_diff "$file" "$again")" -eq 0 ]; then
+      rm -f "$again"
+      return 0
+    fi
+    mv "$again" "$file"
+  done
+  e2e_fail "the screen never settled for $(basename "$file")"
+}
+
 # Runs CMD every 20 ms until it succeeds: 0, or 1 when SECONDS have passed.
 e2e_poll() {  # SECONDS CMD...
   local tries=$(( $1 * 50 )) i
@@ -166,10 +192,11 @@ e2e_expect_clean_exit() {  # NAME
 }
 
 # Pixels that differ by more than the colour fuzz between the same region of
-# two screenshots; REGION is WxH+X+Y.
-e2e_region_diff() {  # SHOT_A SHOT_B REGION
-  local out
-  out=$(compare -fuzz 3% -metric AE "$1[$3]" "$2[$3]" null: 2>&1) || true
+# two screenshots; REGION is WxH+X+Y, the whole of them when not given.
+e2e_region_diff() {  # SHOT_A SHOT_B [REGION]
+  local out a=$1 b=$2
+  [ -n "${3:-}" ] && a="$1[$3]" b="$2[$3]"
+  out=$(compare -fuzz 3% -metric AE "$a" "$b" null: 2>&1) || true
   [[ $out =~ ^[0-9]+ ]] || e2e_fail "compare $1 $2 $3: $out"
   echo "${BASH_REMATCH[0]}"
 }

@@ -79,8 +79,8 @@ screen() {
 
   # Tab pauses: the time and the knob stand still.
   e2e_key Tab
-  sleep 0.6
-  e2e_shot "$shots/paused-1.png"
+  # Steady over more than a second of the time shown: the pause has landed.
+  e2e_steady_shot "$shots/paused-1.png" 1.2
   sleep 1.5
   e2e_shot "$shots/paused-2.png"
   e2e_expect_same "time while paused" "$shots/paused-1.png" "$shots/paused-2.png" $PROGRESS
@@ -171,7 +171,9 @@ sigterm() {
   e2e_wait_window
   e2e_wait_spawns 1 5
   e2e_key Up
-  sleep 0.5
+  # The step has landed (it is saved at once): SDL puts the quit of a
+  # SIGTERM ahead of a key still waiting in the X connection.
+  e2e_wait_file /usr/etc/ap/ap_attr.ini 5
   kill -TERM "$E2E_PID"
   e2e_expect_clean_exit tunova
   e2e_expect_attr 16 0 0 1 0

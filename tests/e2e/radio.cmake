@@ -3,8 +3,15 @@
 if(VX31_DEVICE)
   return()
 endif()
-foreach(scenario search settings quit)
-  add_test(NAME E2E.Radio.${scenario}
+# Each run as scenario:name.
+foreach(run
+    search:ASearchFindsTheStationsAndSavesThem
+    settings:TheAreaAndThresholdChosenInTheSettingsShapeTheSearch
+    quit:ASigtermEndsBothProgramsWithTheirSave)
+  string(REPLACE ":" ";" run ${run})
+  list(GET run 0 scenario)
+  list(GET run 1 name)
+  add_test(NAME E2E.Radio.${name}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/radio.sh ${CMAKE_BINARY_DIR} ${scenario})
-  set_tests_properties(E2E.Radio.${scenario} PROPERTIES TIMEOUT 90 LABELS e2e)
+  set_tests_properties(E2E.Radio.${name} PROPERTIES TIMEOUT 90 LABELS e2e)
 endforeach()

@@ -77,8 +77,7 @@ auto_search() {  # LAST_PROBE
 search() {
   e2e_start fm_radio
   e2e_wait_window
-  sleep 0.3
-  e2e_shot "$E2E_OUT/main.png"
+  e2e_steady_shot "$E2E_OUT/main.png" 0.3
   auto_search "PROBE 1080"
   # The board's stations at threshold 2 (the default), in rising order.
   local found
@@ -89,8 +88,7 @@ search() {
 
   # The list shows four rows and an empty fifth one.
   e2e_key Up Control_L
-  sleep 0.3
-  e2e_shot "$E2E_OUT/list.png"
+  e2e_steady_shot "$E2E_OUT/list.png" 0.3
   local row
   for row in 1 2 3 4; do
     [ "$(e2e_white_pixels "$E2E_OUT/list.png" "$(list_row $row)")" -gt 0 ] || e2e_fail "station list row $row is empty"
@@ -99,20 +97,19 @@ search() {
 
   # Back; "Listen radio" plays the first station with the audio on.
   e2e_key Alt_L Up Control_L
-  sleep 0.4
-  e2e_shot "$E2E_OUT/listen-1.png"
+  e2e_steady_shot "$E2E_OUT/listen-1.png" 0.3
   [ "$(tuner_lines SET_FREQ | tail -n 1)" = "SET_FREQ 875" ] || e2e_fail "not tuned to 87.5 MHz: $(tuner_lines SET_FREQ | tail -n 1)"
   [ "$(tuner_lines SET_AUDIO | tail -n 1)" = "SET_AUDIO 1" ] || e2e_fail "the tuner's audio is not on"
   # Next station: the digits change; two volume steps up reach the mixer.
   e2e_key Right
-  sleep 0.3
-  e2e_shot "$E2E_OUT/listen-2.png"
+  e2e_steady_shot "$E2E_OUT/listen-2.png" 0.3
   e2e_expect_changed "frequency digits" "$E2E_OUT/listen-1.png" "$E2E_OUT/listen-2.png" $DIGITS
   e2e_key Up Up
-  sleep 0.3
-  e2e_shot "$E2E_OUT/listen-3.png"
+  # A loaded machine may take the second step late.
+  e2e_poll 5 grep -qx 'volume=16962' "$E2E_BOARD/board/mixer" ||
+    e2e_fail "mixer: $(cat "$E2E_BOARD/board/mixer"), expected 66 on both channels"
+  e2e_steady_shot "$E2E_OUT/listen-3.png" 0.3
   cp "$E2E_OUT/listen-3.png" "$E2E_BUILD/e2e/fm_radio.png"
-  grep -qx 'volume=16962' "$E2E_BOARD/board/mixer" || e2e_fail "mixer: $(cat "$E2E_BOARD/board/mixer"), expected 66 on both channels"
 
   e2e_key Alt_L Alt_L
   e2e_expect_clean_exit fm_radio
@@ -124,15 +121,13 @@ search() {
 settings() {
   e2e_start fm_settings
   e2e_wait_window
-  sleep 0.3
-  e2e_shot "$E2E_OUT/settings-before.png"
+  e2e_steady_shot "$E2E_OUT/settings-before.png" 0.3
   # Listening Area: Europe (the default) two rows down to Japan.
   e2e_key Down Control_L Down Down Control_L
   # Signal strength setting: High, the default, chosen again after down
   # (wrapping to Low) and up.
   e2e_key Up Control_L Down Up Control_L
-  sleep 0.3
-  e2e_shot "$E2E_OUT/settings-after.png"
+  e2e_steady_shot "$E2E_OUT/settings-after.png" 0.3
   e2e_expect_changed "area word" "$E2E_OUT/settings-before.png" "$E2E_OUT/settings-after.png" 70x27+410+54
   cp "$E2E_OUT/settings-after.png" "$E2E_BUILD/e2e/fm_settings.png"
   e2e_key Alt_L

@@ -25,8 +25,7 @@ ICON=24x36+80+187
 
 e2e_start recorder
 e2e_wait_window
-sleep 0.3
-e2e_shot "$E2E_OUT/idle.png"
+e2e_steady_shot "$E2E_OUT/idle.png"
 [ -d "$RECORD" ] || e2e_fail "no record folder"
 e2e_key Control_L
 # The times count from the file's creation: a loaded machine may take the
@@ -38,8 +37,7 @@ e2e_expect_changed "elapsed time" "$E2E_OUT/idle.png" "$E2E_OUT/recording.png" $
 e2e_expect_changed "state icon" "$E2E_OUT/idle.png" "$E2E_OUT/recording.png" $ICON
 cp "$E2E_OUT/recording.png" "$E2E_BUILD/e2e/recorder.png"
 e2e_key Control_L
-sleep 0.5
-e2e_shot "$E2E_OUT/next.png"
+e2e_steady_shot "$E2E_OUT/next.png" 0.5
 e2e_expect_changed "the next file's name" "$E2E_OUT/idle.png" "$E2E_OUT/next.png" $NAME
 e2e_expect_same "state icon" "$E2E_OUT/idle.png" "$E2E_OUT/next.png" $ICON
 

@@ -2,6 +2,6 @@
 if(VX31_DEVICE)
   return()
 endif()
-add_test(NAME E2E.Tesli.DemoShelfBookmarksRecentTransitions
+add_test(NAME E2E.Tesli.TheDemoSavesItsBookmarkAndRecentListAndDrawsEveryTransition
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/tesli_demo.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(E2E.Tesli.DemoShelfBookmarksRecentTransitions PROPERTIES TIMEOUT 90 LABELS e2e)
+set_tests_properties(E2E.Tesli.TheDemoSavesItsBookmarkAndRecentListAndDrawsEveryTransition PROPERTIES TIMEOUT 90 LABELS e2e)

@@ -63,12 +63,12 @@ settled() {  # N
 e2e_start tesli_demo
 e2e_wait_window
 settled 0
-e2e_shot "$E2E_OUT/shelf.png"
+e2e_steady_shot "$E2E_OUT/shelf.png"
 
 # Two down: the third book.
 e2e_key Down Down
 settled 2
-e2e_shot "$E2E_OUT/focus.png"
+e2e_steady_shot "$E2E_OUT/focus.png"
 e2e_expect_changed "focus" "$E2E_OUT/shelf.png" "$E2E_OUT/focus.png" $SHELF
 
 # A bookmark on the third book, "Café Nights" (its path is Latin-1).
@@ -82,7 +82,7 @@ expect_file "bookmark" "/boot/local/apps/read/bookmark/$title.txt.bmark" \
 # Open it (pop page), close it (push page): the recent list and the last page.
 e2e_key Return
 settled 4
-e2e_shot "$E2E_OUT/book.png"
+e2e_steady_shot "$E2E_OUT/book.png"
 e2e_expect_changed "open book" "$E2E_OUT/focus.png" "$E2E_OUT/book.png" $SHELF
 e2e_key Alt_L
 settled 5
@@ -91,17 +91,17 @@ expect_file "last book" "/boot/local/apps/read/bookmark/$title.txt.bmark" \
   "$(bookmark_hex 15 100 1 10 "Caf$(printf '\u00e9') Nights")"
 
 # The next page (change page), its first book opened and closed.
-e2e_shot "$E2E_OUT/before-page.png"
+e2e_steady_shot "$E2E_OUT/before-page.png"
 e2e_key Right
 settled 6
-e2e_shot "$E2E_OUT/page2.png"
+e2e_steady_shot "$E2E_OUT/page2.png"
 e2e_expect_changed "next page" "$E2E_OUT/before-page.png" "$E2E_OUT/page2.png" $SHELF
 e2e_key Return
 settled 7
 e2e_key Alt_L
 settled 8
 expect_file "recent list" /usr/local/etc/recent.dat "$(recent_hex /mnt/sd/books/Harbour.txt "/mnt/sd/books/$title.txt")"
-e2e_shot "$E2E_OUT/recent.png"
+e2e_steady_shot "$E2E_OUT/recent.png"
 e2e_expect_changed "most recent book" "$E2E_OUT/page2.png" "$E2E_OUT/recent.png" $HINT
 cp "$E2E_OUT/recent.png" "$E2E_BUILD/e2e/tesli_demo.png"
 cp "$E2E_OUT/book.png" "$E2E_BUILD/e2e/tesli_demo_book.png"
@@ -110,7 +110,7 @@ cp "$E2E_OUT/book.png" "$E2E_BUILD/e2e/tesli_demo_book.png"
 for effect in 1 2 3 4 5 6 7; do
   e2e_key "$effect"
   settled $((8 + effect))
-  e2e_shot "$E2E_OUT/after-$effect.png"
+  e2e_steady_shot "$E2E_OUT/after-$effect.png"
   e2e_expect_same "shelf after transition $effect" "$E2E_OUT/recent.png" "$E2E_OUT/after-$effect.png" 480x800+0+0
 done
 

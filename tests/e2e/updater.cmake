@@ -3,10 +3,10 @@ if(VX31_DEVICE)
   return()
 endif()
 set(updater_e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
-add_test(NAME E2E.Updater.ConfirmWriteCountScreen COMMAND bash ${updater_e2e}/updater.sh ${CMAKE_BINARY_DIR} update)
-add_test(NAME E2E.Updater.IncompleteSetInRussian COMMAND bash ${updater_e2e}/updater.sh ${CMAKE_BINARY_DIR} incomplete)
-add_test(NAME E2E.Updater.QuitSignalOnTheConfirmScreen COMMAND bash ${updater_e2e}/updater.sh ${CMAKE_BINARY_DIR} quit)
-add_test(NAME E2E.Flashput.FromTheShell COMMAND bash ${updater_e2e}/flashput.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(E2E.Updater.ConfirmWriteCountScreen E2E.Updater.IncompleteSetInRussian
-  E2E.Updater.QuitSignalOnTheConfirmScreen E2E.Flashput.FromTheShell
+add_test(NAME E2E.Updater.AConfirmedUpdateWritesEveryImageAndShowsTheCount COMMAND bash ${updater_e2e}/updater.sh ${CMAKE_BINARY_DIR} update)
+add_test(NAME E2E.Updater.AnIncompleteSetWritesNothingAndSaysSoInRussian COMMAND bash ${updater_e2e}/updater.sh ${CMAKE_BINARY_DIR} incomplete)
+add_test(NAME E2E.Updater.ASigtermOnTheConfirmScreenLeavesWithNothingWritten COMMAND bash ${updater_e2e}/updater.sh ${CMAKE_BINARY_DIR} quit)
+add_test(NAME E2E.Flashput.ImagesWrittenFromTheShellReadBackFromTheFlash COMMAND bash ${updater_e2e}/flashput.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(E2E.Updater.AConfirmedUpdateWritesEveryImageAndShowsTheCount E2E.Updater.AnIncompleteSetWritesNothingAndSaysSoInRussian
+  E2E.Updater.ASigtermOnTheConfirmScreenLeavesWithNothingWritten E2E.Flashput.ImagesWrittenFromTheShellReadBackFromTheFlash
   PROPERTIES TIMEOUT 60 LABELS e2e)

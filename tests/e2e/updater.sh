@@ -44,12 +44,10 @@ update() {
   local card=$E2E_BOARD/dev/mmcblk0 shots=$E2E_OUT
   e2e_start updater
   e2e_wait_window
-  sleep 0.5
-  e2e_shot "$shots/confirm.png"
+  e2e_steady_shot "$shots/confirm.png" 0.3
   cp "$shots/confirm.png" "$E2E_BUILD/e2e/updater.png"
   e2e_key Right
-  sleep 0.3
-  e2e_shot "$shots/cancel.png"
+  e2e_steady_shot "$shots/cancel.png" 0.3
   e2e_expect_changed "highlight leaving OK" "$shots/confirm.png" "$shots/cancel.png" $OK_PLACE
   e2e_expect_changed "highlight reaching CANCEL" "$shots/confirm.png" "$shots/cancel.png" $CANCEL_PLACE
   e2e_key Left Control_L
@@ -60,8 +58,9 @@ update() {
 
   # Writing, the dots (5.6 s), then the count screen.
   e2e_poll 20 grep -q -- "---- write cfgfs ---" "$E2E_OUT/updater.log" || e2e_fail "the update did not end"
+  # The last two dots, 600 ms apart, come after that line.
   sleep 1
-  e2e_shot "$shots/done.png"
+  e2e_steady_shot "$shots/done.png" 0.7
   cp "$shots/done.png" "$E2E_BUILD/e2e/updater_done.png"
   e2e_expect_changed "count dialog" "$shots/writing.png" "$shots/done.png" $DIALOG
   [ "$(grep -c '^FSYNC$' "$E2E_BOARD/board/mmcblk0.log")" -eq 5 ] || e2e_fail "not every image was synced"
@@ -79,7 +78,7 @@ update() {
   # No key is read any more: the screen stays, the program does not leave.
   e2e_key Alt_L Control_L Right
   sleep 0.5
-  e2e_shot "$shots/after-keys.png"
+  e2e_steady_shot "$shots/after-keys.png"
   e2e_expect_same "count screen" "$shots/done.png" "$shots/after-keys.png" 480x272+0+0
   kill -0 "$E2E_PID" 2> /dev/null || e2e_fail "the updater left after the count screen"
 
@@ -96,8 +95,7 @@ incomplete() {
   put_images 4
   e2e_start updater
   e2e_wait_window
-  sleep 0.5
-  e2e_shot "$E2E_OUT/incomplete.png"
+  e2e_steady_shot "$E2E_OUT/incomplete.png" 0.3
   # A pressed during the 3-second pause still counts: the program leaves.
   e2e_key Control_L
   e2e_expect_clean_exit updater

@@ -23,8 +23,7 @@ sleep 0.3
 e2e_shot "$E2E_OUT/first.png"
 # FULL SCREEN to FIT SCREEN, down to CONTINUE, ON to OFF.
 e2e_key Right Down Right
-sleep 0.3
-e2e_shot "$E2E_OUT/changed.png"
+e2e_steady_shot "$E2E_OUT/changed.png" 0.3
 e2e_expect_changed "display mode value" "$E2E_OUT/first.png" "$E2E_OUT/changed.png" $VALUE_0
 e2e_expect_changed "continue value" "$E2E_OUT/first.png" "$E2E_OUT/changed.png" $VALUE_1
 cp "$E2E_OUT/changed.png" "$E2E_BUILD/e2e/vidset.png"
@@ -40,8 +39,7 @@ e2e_start vidset
 e2e_wait_window
 size=$(xdotool getwindowgeometry "$E2E_WIN" | sed -n 's/.*Geometry: //p')
 [ "$size" = 320x240 ] || e2e_fail "a 320 x 240 framebuffer gave a window of $size"
-sleep 0.3
-e2e_shot "$E2E_OUT/small.png"
+e2e_steady_shot "$E2E_OUT/small.png" 0.3
 e2e_key Alt_L
 e2e_expect_clean_exit "vidset"
 [ "$(cat "$CONF")" = "$expected" ] || e2e_fail "the second run changed vidset.conf: $(cat "$CONF")"

@@ -19,7 +19,7 @@ e2e_start "$prog"
 e2e_wait_window
 # The timer starts one second after the first frame.
 sleep 1.5
-e2e_shot_window "$E2E_OUT/start.png"
+e2e_steady_shot_window "$E2E_OUT/start.png"
 e2e_key Control_L
 sleep 2.5
 e2e_shot_window "$E2E_OUT/counting.png"
@@ -27,8 +27,8 @@ e2e_expect_changed "status line" "$E2E_OUT/start.png" "$E2E_OUT/counting.png" $S
 e2e_expect_changed "time" "$E2E_OUT/start.png" "$E2E_OUT/counting.png" $DIGITS
 
 e2e_key Control_L
-sleep 0.3
-e2e_shot_window "$E2E_OUT/paused.png"
+# Steady over more than a tick: the pause has landed.
+e2e_steady_shot_window "$E2E_OUT/paused.png" 1.2
 sleep 1.5
 e2e_shot_window "$E2E_OUT/paused-later.png"
 e2e_expect_same "status line" "$E2E_OUT/start.png" "$E2E_OUT/paused.png" $STATUS
@@ -36,7 +36,7 @@ e2e_expect_same "paused time" "$E2E_OUT/paused.png" "$E2E_OUT/paused-later.png" 
 
 e2e_key Return
 sleep 1.3
-e2e_shot_window "$E2E_OUT/cleared.png"
+e2e_steady_shot_window "$E2E_OUT/cleared.png" 1.2
 e2e_expect_same "cleared watch" "$E2E_OUT/start.png" "$E2E_OUT/cleared.png" 400x240+0+0
 cp "$E2E_OUT/counting.png" "$E2E_BUILD/e2e/$prog.png"
 

@@ -3,39 +3,15 @@
 // stations, each followed by its CRC-32 (least significant byte first).
 #pragma once
 
-#include "crc.h"
+#include "sealed_files.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-inline std::string fm_le32(uint32_t v)
-{
-    std::string s;
-    for (int i = 0; i < 4; ++i)
-        s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
-
-inline std::string fm_sealed(const std::string &content)
-{
-    crc_init();
-    uint32_t crc = calc_crc32(0, reinterpret_cast<const unsigned char *>(content.data()), int(content.size()));
-    crc_deinit();
-    return content + fm_le32(crc);
-}
-
 // bg_play, reserved, signal_level, reserved, area, cur_index, volume.
-inline std::string fm_attr_content(const std::vector<int32_t> &fields)
-{
-    std::string s;
-    for (int32_t f : fields)
-        s += fm_le32(uint32_t(f));
-    return s;
-}
-
-inline std::string fm_attr_file(const std::vector<int32_t> &fields) { return fm_sealed(fm_attr_content(fields)); }
+inline std::string fm_attr_file(const std::vector<int32_t> &fields) { return sealed(words(fields)); }
 
 // The 40 records: every slot empty and labelled CH01 to CH40, except the
 // frequencies given by slot, and the labels given by slot.
@@ -45,7 +21,7 @@ inline std::string fm_list_content(const std::map<int, int32_t> &freqs,
     std::string s;
     for (int i = 0; i < 40; ++i) {
         auto f = freqs.find(i);
-        s += fm_le32(uint32_t(f == freqs.end() ? 0 : f->second));
+        s += le32(uint32_t(f == freqs.end() ? 0 : f->second));
         auto l = labels.find(i);
         if (l != labels.end())
             s += l->second;
@@ -58,5 +34,5 @@ inline std::string fm_list_content(const std::map<int, int32_t> &freqs,
 
 inline std::string fm_list_file(const std::map<int, int32_t> &freqs, const std::map<int, std::string> &labels = {})
 {
-    return fm_sealed(fm_list_content(freqs, labels));
+    return sealed(fm_list_content(freqs, labels));
 }

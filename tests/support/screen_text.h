@@ -11,6 +11,28 @@ inline Uint32 screen_pixel(int x, int y)
     return static_cast<const Uint16 *>(screen->pixels)[y * (screen->pitch / 2) + x];
 }
 
+// How `expected`, the picture of `text` as it should look, compares with
+// what `shown(x, y)` gives for the pixels of its first `rows` rows (all when
+// negative) placed with its top-left corner at (x, y): success, or the number
+// of pixels that differ. Frees `expected` and `face`.
+template <class Shown>
+testing::AssertionResult compare_text(SDL_Surface *expected, SDL_Surface *face, const char *text, int x, int y,
+                                      int rows, Shown shown)
+{
+    int differing = 0;
+    for (int row = 0; row < (rows >= 0 && rows < face->h ? rows : face->h); ++row)
+        for (int col = 0; col < face->w; ++col)
+            if (static_cast<const Uint16 *>(expected->pixels)[row * (expected->pitch / 2) + col] !=
+                shown(x + col, y + row))
+                ++differing;
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(face);
+    if (differing)
+        return testing::AssertionFailure() << differing << " pixels differ from \"" << text << "\" at (" << x << ", "
+                                           << y << ")";
+    return testing::AssertionSuccess();
+}
+
 // Whether the screen shows exactly `face`, the rendering of `text`, with its
 // top-left corner at (x, y) over a plain `base` colour: the face is blended
 // alike on a scratch surface and compared pixel by pixel; only its first
@@ -25,16 +47,5 @@ inline testing::AssertionResult screen_shows(SDL_Surface *face, const char *text
     SDL_Surface *expected = SDL_CreateRGBSurface(SDL_SWSURFACE, face->w, face->h, 16, f->Rmask, f->Gmask, f->Bmask, 0);
     SDL_FillRect(expected, nullptr, SDL_MapRGB(expected->format, base.r, base.g, base.b));
     SDL_BlitSurface(face, nullptr, expected, nullptr);
-    int differing = 0;
-    for (int row = 0; row < (rows >= 0 && rows < face->h ? rows : face->h); ++row)
-        for (int col = 0; col < face->w; ++col)
-            if (static_cast<const Uint16 *>(expected->pixels)[row * (expected->pitch / 2) + col] !=
-                screen_pixel(x + col, y + row))
-                ++differing;
-    SDL_FreeSurface(expected);
-    SDL_FreeSurface(face);
-    if (differing)
-        return testing::AssertionFailure() << differing << " pixels differ from \"" << text << "\" at (" << x << ", "
-                                           << y << ")";
-    return testing::AssertionSuccess();
+    return compare_text(expected, face, text, x, y, rows, screen_pixel);
 }

@@ -19,10 +19,14 @@ inline SDL_Event key_event(Uint8 type, SDLKey sym)
     return e;
 }
 
+// SDL takes no event while its video is down: the release of a key that
+// ended the program, pushed from another thread, may come after the
+// program's SDL_Quit, and is then let go.
 inline void push(Uint8 type, SDLKey key)
 {
     SDL_Event e = key_event(type, key);
-    EXPECT_EQ(SDL_PushEvent(&e), 0) << "the event queue is full";
+    if (SDL_PushEvent(&e) != 0 && !(type == SDL_KEYUP && !SDL_WasInit(SDL_INIT_VIDEO)))
+        ADD_FAILURE() << "the event queue is full";
     event_poll_wake();
 }
 

@@ -1,2 +1,1 @@
-find_package(ZLIB REQUIRED)
-vx31_test(test_ap_attr SOURCES unit/test_ap_attr.cpp LIBS tunova_core ZLIB::ZLIB)
+vx31_test(test_ap_attr SOURCES unit/test_ap_attr.cpp LIBS tunova_core)

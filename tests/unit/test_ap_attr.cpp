@@ -3,33 +3,15 @@
 #include "player_state.h"
 #include "program.h"
 #include "special_files.h"
+#include "sealed_files.h"
 #include "test_board.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <string>
 
 namespace {
-
-std::string le32(uint32_t v)
-{
-    return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-}
-
-// zlib's CRC-32 without its initial and final inversion is the file checksum.
-std::string sealed(const std::string &content)
-{
-    uint32_t crc = ~uint32_t(crc32(0xFFFFFFFFu, reinterpret_cast<const Bytef *>(content.data()), uInt(content.size())));
-    return content + le32(crc);
-}
-
-std::string record(int32_t vol, int32_t effect, int32_t eq, int32_t playmode, int32_t reserved)
-{
-    return le32(uint32_t(vol)) + le32(uint32_t(effect)) + le32(uint32_t(eq)) + le32(uint32_t(playmode)) +
-           le32(uint32_t(reserved));
-}
 
 void expect_record(int32_t vol, int32_t effect, int32_t eq, int32_t playmode, int32_t reserved)
 {
@@ -83,7 +65,7 @@ TEST_F(Attributes, FreshDeviceUsesTheDefaultsAndOneVolumeStepWritesTheSealedFile
 
     ap_set_cur_vol(16);
     ASSERT_EQ(WriteApAttr(AP_ATTR_FILE), 20);
-    EXPECT_EQ(board.read(AP_ATTR_FILE), sealed(record(16, 0, 0, 1, 0)));
+    EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file({16, 0, 0, 1, 0}));
     expect_record(16, 0, 0, 1, 0);
     EXPECT_FALSE(board.exists("/usr/etc/ap/ap_attr.ini.tmp"));
 }
@@ -99,14 +81,14 @@ TEST_F(Attributes, EachProgramWritesItsOwnVolume)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.program);
-        board.write(AP_ATTR_FILE, sealed(record(22, 2, 4, 2, 7)));
+        board.write(AP_ATTR_FILE, attr_file({22, 2, 4, 2, 7}));
         select(c.program);
         start_up();
         ap_set_cur_vol(16);
         set_ap_playmode(3);
 
         ASSERT_EQ(WriteApAttr(AP_ATTR_FILE), 20);
-        EXPECT_EQ(board.read(AP_ATTR_FILE), sealed(record(c.vol_written, 2, 4, 3, 7)));
+        EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file({c.vol_written, 2, 4, 3, 7}));
         // Read again at the next start.
         start_up();
         expect_record(c.vol_written, 2, 4, 3, 7);
@@ -116,7 +98,7 @@ TEST_F(Attributes, EachProgramWritesItsOwnVolume)
 TEST_F(Attributes, StoredValuesAreReadAsTheyStand)
 {
     // No range check: the player limits the volume itself.
-    board.write(AP_ATTR_FILE, sealed(record(45, 5, 7, 4, -2)));
+    board.write(AP_ATTR_FILE, attr_file({45, 5, 7, 4, -2}));
     start_up();
     expect_record(45, 5, 7, 4, -2);
     EXPECT_EQ(get_ap_effect(), 5);
@@ -126,7 +108,7 @@ TEST_F(Attributes, StoredValuesAreReadAsTheyStand)
 
 TEST_F(Attributes, DamagedFileIsDeletedAndTheDefaultsUsed)
 {
-    const std::string good = sealed(record(22, 2, 4, 2, 7));
+    const std::string good = attr_file({22, 2, 4, 2, 7});
     for (size_t at : {size_t(0), size_t(13), size_t(22)}) {
         SCOPED_TRACE(at);
         std::string damaged = good;
@@ -144,7 +126,7 @@ TEST_F(Attributes, SpecialFilesGiveTheDefaultsAndASaveReplacesThem)
     for (Special kind : EVERY_SPECIAL) {
         SCOPED_TRACE(special_name(kind));
         ReadDeadline deadline;
-        SpecialFile planted(board, AP_ATTR_FILE, kind, sealed(record(22, 2, 4, 2, 7)));
+        SpecialFile planted(board, AP_ATTR_FILE, kind, attr_file({22, 2, 4, 2, 7}));
         start_up();
         expect_record(15, 0, 0, 1, 0);
         int result = 0;
@@ -161,7 +143,7 @@ TEST_F(Attributes, SpecialFilesGiveTheDefaultsAndASaveReplacesThem)
             EXPECT_TRUE(std::filesystem::is_directory(board.path(AP_ATTR_FILE)));
         } else {
             EXPECT_EQ(result, 20);
-            EXPECT_EQ(board.read(AP_ATTR_FILE), sealed(record(16, 0, 0, 1, 0)));
+            EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file({16, 0, 0, 1, 0}));
         }
         ap_deinit_attr();
     }

@@ -3,6 +3,7 @@
 #include "board.h"
 #include "program.h"
 #include "settings.h"
+#include "sealed_files.h"
 #include "special_files.h"
 #include "stepped_clock.h"
 #include "test_board.h"
@@ -22,8 +23,6 @@ const char *const HEADPHONES = "/proc/jz/hp_vx31";
 const char *const AMPLIFIER = "/proc/jz/amp";
 const char *const MIXER_LOG = "/board/mixer.log";
 const char *const NOTHING = "<nothing written>";
-
-std::string record(const std::string &digits) { return digits + std::string(32 - digits.size(), '\0'); }
 
 // A charging reading whose low 16 bits give `mv`.
 int charging_reading(int mv) { return static_cast<int>(0x80000000u | static_cast<unsigned>((mv - 250) / 4)); }
@@ -231,7 +230,7 @@ TEST(Volume, StepsGiveTheMixerWord)
             EXPECT_EQ(mixer_requests(board, [&] { sys_set_vol(c.step); }),
                       std::string("WRITE_VOLUME ") + c.word + "\n");
         });
-        EXPECT_EQ(amp, c.amp ? record(c.amp) : NOTHING);
+        EXPECT_EQ(amp, c.amp ? kernel_record(c.amp) : NOTHING);
         EXPECT_EQ(amp_on, c.level > 0 ? 1 : 0);
         EXPECT_EQ(board_state_get("mixer", "volume"), c.word);
     }
@@ -276,7 +275,7 @@ TEST(Volume, AmplifierAndRepeatedLevelsPerProgram)
             std::string amp = amp_written(board, [&] {
                 mixer = mixer_requests(board, [&] { printed = captured_stdout([&] { sys_set_vol(c.step); }); });
             });
-            EXPECT_EQ(amp, c.amp ? record(c.amp) : NOTHING);
+            EXPECT_EQ(amp, c.amp ? kernel_record(c.amp) : NOTHING);
             EXPECT_EQ(mixer, c.mixer);
             EXPECT_EQ(printed, c.printed);
         }
@@ -289,13 +288,13 @@ TEST(Volume, RadioSwitchesTheAmplifierOffAtTheEnd)
     program_select(PROGRAM_FM_RADIO);
     std::string printed;
     EXPECT_EQ(amp_written(board, [&] { printed = captured_stdout([] { EXPECT_EQ(audiosd_close(), 0); }); }),
-              record("0"));
+              kernel_record("0"));
     EXPECT_EQ(printed, "");
     EXPECT_EQ(amp_on, 0);
     EXPECT_EQ(amp_written(board, [] { EXPECT_EQ(audiosd_close(), 1); }), NOTHING);
 
     // The radio's own volume path switches it directly, without messages.
-    EXPECT_EQ(amp_written(board, [&] { printed = captured_stdout([] { amp_switch_on(); }); }), record("1"));
+    EXPECT_EQ(amp_written(board, [&] { printed = captured_stdout([] { amp_switch_on(); }); }), kernel_record("1"));
     EXPECT_EQ(printed, "");
     EXPECT_EQ(amp_written(board, [] { amp_switch_on(); }), NOTHING);
 }

@@ -5,6 +5,7 @@
 #include "tesli/converts.h"
 
 #include "test_board.h"
+#include "text_form.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -22,15 +23,7 @@
 #include <string>
 #include <vector>
 
-#ifdef TESLI_PLAYER_FORM
-#include "program.h"
-#define CONVERTS_SUITE ConvertsPlayerForm
-constexpr bool kPlayerForm = true;
-#else
-#include "tesli/areacode.h"
-#define CONVERTS_SUITE ConvertsLibraryForm
-constexpr bool kPlayerForm = false;
-#endif
+#define CONVERTS_SUITE TEXT_FORM_SUITE(ConvertsLibraryForm, ConvertsPlayerForm)
 
 namespace fs = std::filesystem;
 

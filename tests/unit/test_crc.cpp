@@ -1,12 +1,12 @@
 #include "crc.h"
 #include "kernel_controls.h"
+#include "sealed_files.h"
 #include "special_files.h"
 #include "test_board.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,23 +18,12 @@
 namespace {
 
 const char *const ATTR = "/usr/etc/ap/ap_attr.ini";
-const char *const DMENU = "/usr/etc/dmenu/dmenu.ini";
-const char *const DMENU_CRC = "/usr/etc/dmenu/crc_tmp.ini";
+const char *const DMENU = LAUNCHER_SETTINGS;
+const char *const DMENU_CRC = LAUNCHER_SETTINGS_CRC;
 
-// Ours is zlib's CRC-32 without the initial and the final inversion.
-uint32_t reference_crc(const std::string &bytes)
-{
-    return ~uint32_t(crc32(0xFFFFFFFFu, reinterpret_cast<const Bytef *>(bytes.data()), uInt(bytes.size())));
-}
-
-std::string le32(uint32_t v)
-{
-    return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-}
-
-std::string sealed(const std::string &content) { return content + le32(reference_crc(content)); }
-
-uint32_t crc_of(const std::string &bytes)
+// Ours is zlib's CRC-32 without the initial and the final inversion, which
+// the tests' crc_of works out: `ours` is the checksum under test.
+uint32_t ours(const std::string &bytes)
 {
     return calc_crc32(0, reinterpret_cast<const unsigned char *>(bytes.data()), int(bytes.size()));
 }
@@ -65,12 +54,12 @@ std::vector<std::string> folder_entries(const TestBoard &board, const std::strin
 
 TEST(Crc, KnownValueTableAndChaining)
 {
-    EXPECT_EQ(crc_of("123456789"), 0x2DFD2D88u);
-    EXPECT_EQ(crc_of(""), 0u);
+    EXPECT_EQ(ours("123456789"), 0x2DFD2D88u);
+    EXPECT_EQ(ours(""), 0u);
     const unsigned char *text = reinterpret_cast<const unsigned char *>("123456789");
     EXPECT_EQ(calc_crc32(calc_crc32(0, text, 4), text + 4, 5), 0x2DFD2D88u);
     // Content followed by its stored checksum has CRC 0.
-    EXPECT_EQ(crc_of(std::string("123456789") + "\x88\x2D\xFD\x2D"), 0u);
+    EXPECT_EQ(ours(std::string("123456789") + "\x88\x2D\xFD\x2D"), 0u);
 
     ASSERT_EQ(crc_init(), 1);
     ASSERT_NE(pcrc_table, nullptr);
@@ -129,7 +118,7 @@ TEST(Crc, AgreesWithZlibForEveryLengthAndAlignment)
         lengths.push_back(len);
     for (size_t offset = 0; offset < 8; ++offset)
         for (size_t len : lengths)
-            ASSERT_EQ(calc_crc32(0, bytes + offset, int(len)), reference_crc(data.substr(offset, len)))
+            ASSERT_EQ(calc_crc32(0, bytes + offset, int(len)), crc_of(data.substr(offset, len)))
                 << "offset " << offset << " length " << len;
     // Chained over uneven pieces, each from the running value of the last.
     uint32_t crc = 0;
@@ -137,7 +126,7 @@ TEST(Crc, AgreesWithZlibForEveryLengthAndAlignment)
         size_t n = std::min(step, data.size() - at);
         crc = calc_crc32(crc, bytes + at, int(n));
     }
-    EXPECT_EQ(crc, reference_crc(data));
+    EXPECT_EQ(crc, crc_of(data));
 }
 
 TEST(Crc, AddCrcFileAppendsTheChecksumLeastSignificantByteFirst)
@@ -250,7 +239,7 @@ TEST(Crc, SpecialFilesAreNoFiles)
             EXPECT_EQ(out, "CRC file open error!\n");
         }
         {
-            board.write(DMENU_CRC, le32(reference_crc(ini)));
+            board.write(DMENU_CRC, le32(crc_of(ini)));
             SpecialFile planted(board, DMENU, kind, ini);
             EXPECT_EQ(captured_stdout([] { EXPECT_EQ(dmenu_check_crc_file(DMENU), -1); }), "");
             EXPECT_EQ(captured_stdout([] { EXPECT_EQ(check_file_crc_new(DMENU, DMENU_CRC), 0); }),
@@ -258,7 +247,7 @@ TEST(Crc, SpecialFilesAreNoFiles)
         }
         {
             board.write(DMENU, ini);
-            SpecialFile planted(board, DMENU_CRC, kind, le32(reference_crc(ini)));
+            SpecialFile planted(board, DMENU_CRC, kind, le32(crc_of(ini)));
             std::string out = captured_stdout([] { EXPECT_EQ(dmenu_check_crc_file(DMENU), -1); });
             EXPECT_EQ(out, "CRC file open error!\nDMENU CRC ERROR!\n");
             EXPECT_TRUE(board.exists(DMENU_CRC));  // only a checksum file of the wrong size goes
@@ -278,14 +267,14 @@ TEST(Crc, LauncherSettingsAgainstTheirChecksumFile)
         std::string out;
         bool crc_file_kept;
     } cases[] = {
-        {"match", ini, le32(reference_crc(ini)), 0, small + "DMENU CRC OK!\n", true},
-        {"mismatch", ini, le32(reference_crc(ini) ^ 1), -1, small + "DMENU CRC ERROR!\n", true},
-        {"five-byte checksum file", ini, le32(reference_crc(ini)) + "x", -1,
+        {"match", ini, le32(crc_of(ini)), 0, small + "DMENU CRC OK!\n", true},
+        {"mismatch", ini, le32(crc_of(ini) ^ 1), -1, small + "DMENU CRC ERROR!\n", true},
+        {"five-byte checksum file", ini, le32(crc_of(ini)) + "x", -1,
          "CRC size error!\nDMENU CRC ERROR!\n", false},
         {"empty checksum file", ini, "", -1, "CRC size error!\nDMENU CRC ERROR!\n", false},
         {"no checksum file", ini, "-", -1, "CRC file open error!\nDMENU CRC ERROR!\n", false},
         {"empty settings", "", le32(0), 0, "len_z  = 0 len_y = 4\nDMENU CRC OK!\n", true},
-        {"two blocks", pattern(5000), le32(reference_crc(pattern(5000))), 0,
+        {"two blocks", pattern(5000), le32(crc_of(pattern(5000))), 0,
          "len_z  = 1 len_y = 908\nDMENU CRC OK!\n", true},
     };
     for (const Case &c : cases) {

@@ -6,6 +6,7 @@
 #include "tesli/areacode.h"
 #include "tesli/converts.h"
 #include "test_board.h"
+#include "text_form.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,7 @@
 #include <string>
 #include <vector>
 
-#ifdef TESLI_PLAYER_FORM
-#include "program.h"
-#define DETECT_SUITE DetectPlayerForm
-constexpr bool kPlayerForm = true;
-#else
-#define DETECT_SUITE DetectLibraryForm
-constexpr bool kPlayerForm = false;
-#endif
+#define DETECT_SUITE TEXT_FORM_SUITE(DetectLibraryForm, DetectPlayerForm)
 
 namespace {
 
@@ -257,6 +251,87 @@ TEST_F(PlayerScanner, WalksDetectedSentences)
             at += len;
         }
         EXPECT_EQ(units, utf16_units(c.sentence)) << c.name;
+    }
+}
+
+// The lyrics parser's loop before scan_line: one Scanner call a character,
+// a UTF-16 unit cut off by the end undecodable.
+struct LineScan {
+    int stop = SCAN_END;
+    std::vector<uint16_t> line;
+    size_t used = 0;
+};
+
+LineScan scan_by_scanner(int set, const std::string &text, int room)
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(text.c_str());
+    const bool utf16 = set == CHAR_SET_UNICODE || set == CHAR_SET_UNICODE_BE;
+    LineScan r;
+    while (r.used < text.size()) {
+        int len = 1;
+        const int c = utf16 && text.size() - r.used < 2 ? 0xFFFF : Scanner(set, p + r.used, &len);
+        r.used += size_t(len);
+        if (c == 0xFFFF || c == '\n') {
+            r.stop = c == '\n' ? SCAN_NEWLINE : SCAN_UNDECODABLE;
+            break;
+        }
+        r.line.push_back(uint16_t(c));
+        if (int(r.line.size()) == room) {
+            r.stop = SCAN_FULL;
+            break;
+        }
+    }
+    return r;
+}
+
+LineScan scan(int set, const std::string &text, int room)
+{
+    LineScan r;
+    r.line.resize(size_t(room > 0 ? room : 0));
+    int count = -1;
+    r.stop = scan_line(set, reinterpret_cast<const uint8_t *>(text.c_str()), text.size(), r.line.data(), room, &count,
+                       &r.used);
+    r.line.resize(size_t(count));
+    return r;
+}
+
+// Texts of bytes that lead, continue or end sequences in the five sets,
+// among them overlong UTF-8 for "\n", EF BF BF and the UTF-16 unit FFFF
+// (both 0xFFFF), leads before the end, and zero bytes.
+std::vector<std::string> scan_texts()
+{
+    const int pool[] = {'\n', '\r', 'A', '[', 0x00, 0x30, 0x40, 0x7E, 0x7F, 0x80, 0x81, 0x8A, 0xA0, 0xA1,
+                        0xA4, 0xB8, 0xAD, 0xBF, 0xC0, 0xC3, 0xD6, 0xD0, 0xE4, 0xEF, 0xF9, 0xFE, 0xFF};
+    std::vector<std::string> texts = {"", "A", "AB\nC", bytes({0xC0, 0x8A}), bytes({0xEF, 0xBF, 0xBF, 'A'}),
+                                      bytes({0xFF, 0xFF, 'A', 0}), bytes({0xD6}), bytes({0xA4})};
+    unsigned seed = 7;
+    for (int t = 0; t < 400; ++t) {
+        std::string text;
+        for (int k = int(seed % 40); k > 0; --k) {
+            seed = seed * 1103515245 + 12345;
+            text += char(pool[(seed >> 16) % (sizeof pool / sizeof pool[0])]);
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// The set's own loop answers as Scanner does one character at a time, with
+// the tables loaded (the double-byte sets' loop over the index) and without.
+TEST_F(PlayerScanner, ScanLineGivesWhatScannerGivesOneCharacterAtATime)
+{
+    const std::vector<std::string> texts = scan_texts();
+    for (const bool loaded : {true, false}) {
+        if (!loaded)
+            convert_uninit();
+        for (int set = CHAR_SET_UNICODE; set <= CHAR_SET_BIG5; ++set)
+            for (const std::string &text : texts)
+                for (const int room : {1, 3, 255}) {
+                    const LineScan want = scan_by_scanner(set, text, room), got = scan(set, text, room);
+                    EXPECT_EQ(got.stop, want.stop) << "set " << set << " room " << room << " text " << &text - &texts[0];
+                    EXPECT_EQ(got.used, want.used) << "set " << set << " room " << room << " text " << &text - &texts[0];
+                    EXPECT_EQ(got.line, want.line) << "set " << set << " room " << room << " text " << &text - &texts[0];
+                }
     }
 }
 

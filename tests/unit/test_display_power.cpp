@@ -1,5 +1,6 @@
 #include "display_power.h"
 #include "program.h"
+#include "sealed_files.h"
 #include "settings.h"
 #include "special_files.h"
 #include "test_board.h"
@@ -17,25 +18,12 @@ const char *const TVOUT = "/proc/jz/tvout";
 const char *const CPU_SPEED = "/sys/devices/system/cpu/cpu0/cpufreq/scaling_setspeed";
 const char *const NOTHING = "<nothing written>";
 
-// The 32-byte record that write_proc_int sends for `digits`.
-std::string record(const std::string &digits) { return digits + std::string(32 - digits.size(), '\0'); }
-
 // The launcher's settings with their checksum file, read by sys_init.
 void launcher_settings(const TestBoard &board, int bright, int dimmer_delay)
 {
     std::string text = "Theme = \"zova_en\"\nBright = " + std::to_string(bright) +
                        "\nDimmerDelay = " + std::to_string(dimmer_delay) + "\n";
-    uint32_t crc = 0;
-    for (unsigned char b : text) {
-        crc ^= b;
-        for (int i = 0; i < 8; ++i)
-            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-    }
-    std::string stored;
-    for (int i = 0; i < 4; ++i)
-        stored += static_cast<char>((crc >> (8 * i)) & 0xFF);
-    board.write("/usr/etc/dmenu/dmenu.ini", text);
-    board.write("/usr/etc/dmenu/crc_tmp.ini", stored);
+    write_launcher_settings(board, text);
     captured_stdout([] { sys_init(); });
 }
 
@@ -62,7 +50,7 @@ TEST(ProcFiles, WriteProcIntSendsDigitsInAZeroFilledRecord)
     for (int value : {60, 0, -5, 432000, 2147483647}) {
         SCOPED_TRACE(value);
         EXPECT_EQ(written(board, BACKLIGHT, [&] { write_proc_int(BACKLIGHT, value); }),
-                  record(std::to_string(value)));
+                  kernel_record(std::to_string(value)));
     }
     // Level 60 byte for byte: '6', '0' and thirty zero bytes.
     write_proc_int(BACKLIGHT, 60);
@@ -126,11 +114,11 @@ TEST(Backlight, CloseWritesOnceAndOpenWhileLitWritesNothing)
     EXPECT_EQ(written(board, BACKLIGHT, [&] { result = fm_open_bklight(); }), NOTHING);
     EXPECT_EQ(result, 1);
 
-    EXPECT_EQ(written(board, BACKLIGHT, [] { fm_close_bklight(); }), record("0"));
+    EXPECT_EQ(written(board, BACKLIGHT, [] { fm_close_bklight(); }), kernel_record("0"));
     EXPECT_EQ(fm_get_dim_flag(), 1);
     EXPECT_EQ(written(board, BACKLIGHT, [] { fm_close_bklight(); }), NOTHING);
 
-    EXPECT_EQ(written(board, BACKLIGHT, [&] { result = fm_open_bklight(); }), record("77"));
+    EXPECT_EQ(written(board, BACKLIGHT, [&] { result = fm_open_bklight(); }), kernel_record("77"));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(fm_get_dim_flag(), 0);
 
@@ -231,13 +219,13 @@ TEST(IdleRule, DimsAfterTheDelayAndTheWakeUpKeyIsConsumed)
          5,
          "0\n",
          {{PASS, 6000, false, NOTHING},
-          {PASS, 6001, false, record("0")},
+          {PASS, 6001, false, kernel_record("0")},
           {PASS, 7000, false, NOTHING},
-          {KEY, 8000, true, record("77")},
+          {KEY, 8000, true, kernel_record("77")},
           {PASS, 8001, false, NOTHING},
           {KEY, 9000, false, NOTHING},
           {PASS, 14000, false, NOTHING},
-          {PASS, 14001, false, record("0")}}},
+          {PASS, 14001, false, kernel_record("0")}}},
         {"key-down restarts the idle time",
          PROGRAM_FM_RADIO,
          5,
@@ -245,7 +233,7 @@ TEST(IdleRule, DimsAfterTheDelayAndTheWakeUpKeyIsConsumed)
          {{KEY, 5000, false, NOTHING},
           {PASS, 6001, false, NOTHING},
           {PASS, 10000, false, NOTHING},
-          {PASS, 10001, false, record("0")}}},
+          {PASS, 10001, false, kernel_record("0")}}},
         {"DimmerDelay 0 never dims",
          PROGRAM_FM_SETTINGS,
          0,
@@ -257,7 +245,7 @@ TEST(IdleRule, DimsAfterTheDelayAndTheWakeUpKeyIsConsumed)
          PROGRAM_FM_SETTINGS,
          5,
          "1\n",
-         {{PASS, 6001, false, record("0")}, {KEY, 7000, true, record("0")}, {KEY, 7001, false, NOTHING}}},
+         {{PASS, 6001, false, kernel_record("0")}, {KEY, 7000, true, kernel_record("0")}, {KEY, 7001, false, NOTHING}}},
     };
     for (const auto &s : scenarios) {
         SCOPED_TRACE(s.name);
@@ -293,16 +281,16 @@ TEST(IdleRule, PlayerWakesToADarkLcdWhileOnTheTv)
     set_tv_flag(get_tvdev_value() == 1 ? 1 : 0);
     IdleRule idle;
     idle.start(0);
-    EXPECT_EQ(written(board, BACKLIGHT, [&] { idle.on_pass(5001); }), record("0"));
-    EXPECT_EQ(written(board, BACKLIGHT, [&] { EXPECT_TRUE(idle.on_key_down(6000)); }), record("0"));
+    EXPECT_EQ(written(board, BACKLIGHT, [&] { idle.on_pass(5001); }), kernel_record("0"));
+    EXPECT_EQ(written(board, BACKLIGHT, [&] { EXPECT_TRUE(idle.on_key_down(6000)); }), kernel_record("0"));
     EXPECT_EQ(ap_get_dim_flag(), 0);
 }
 
 TEST(FlushSwitch, RecordAndSingleByteWriters)
 {
     TestBoard board;
-    EXPECT_EQ(written(board, LCD_FLUSH, [] { start_flush_screen(); }), record("1"));
-    EXPECT_EQ(written(board, LCD_FLUSH, [] { stop_flush_screen(); }), record("0"));
+    EXPECT_EQ(written(board, LCD_FLUSH, [] { start_flush_screen(); }), kernel_record("1"));
+    EXPECT_EQ(written(board, LCD_FLUSH, [] { stop_flush_screen(); }), kernel_record("0"));
     EXPECT_EQ(written(board, LCD_FLUSH, [] { set_vx31_lcd_flush(1); }), "1");
     EXPECT_EQ(written(board, LCD_FLUSH, [] { set_vx31_lcd_flush(0); }), "0");
     // Only 0 and 1 name a character of the switch.
@@ -333,7 +321,7 @@ TEST(CpuClock, RequestsAreClampedAndRepeatsSkipped)
             printed = captured_stdout([&] { set_cpu_freq(s.request); });
         });
         if (s.khz) {
-            EXPECT_EQ(sent, record(s.khz));
+            EXPECT_EQ(sent, kernel_record(s.khz));
             EXPECT_EQ(printed, "-------set cur freq is--------- " +
                                    std::string(s.khz).substr(0, 3) + "\n");
         } else {
@@ -349,7 +337,7 @@ TEST(CpuClock, RequestsAreClampedAndRepeatsSkipped)
     program_select(PROGRAM_FM_RADIO);
     board.remove(CPU_SPEED);
     captured_stdout([] { set_cpu_freq(300); });
-    EXPECT_EQ(board.read(CPU_SPEED), record("300000"));
+    EXPECT_EQ(board.read(CPU_SPEED), kernel_record("300000"));
 }
 
 TEST(IdleRule, AWaitEndsAtItsDeadlineOrWhenALitScreenIsDueToDim)

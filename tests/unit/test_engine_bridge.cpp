@@ -41,6 +41,19 @@ bool eventually(const std::function<bool()> &condition, int ms = 5000)
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// An answering engine told "finish" prints the notice that ends the output:
+// the track has ended, the next one is current, and the close clears the
+// exit flag.
+void expect_finish_ends_the_track()
+{
+    mpSendCmd("finish\n");
+    EXPECT_TRUE(eventually([] { return mp_track_ended == 1; }));
+    EXPECT_EQ(mp_exit_flag, 1);
+    mpClose();
+    EXPECT_EQ(mp_track_ended, 0);
+    EXPECT_EQ(mp_exit_flag, 0);
+}
+
 // Common head of the stand-in engines: $fifo is the command FIFO, every
 // command line read is appended to $log, and `answer` (the script's own part)
 // handles one command.
@@ -303,12 +316,7 @@ TEST_F(EngineBridge, CommandsArriveWholeAndQuitOnlyWhenTheEngineStays)
 
     board_.remove("/engine/commands");
     ASSERT_EQ(open_engine(), 1);
-    mpSendCmd("finish\n");
-    EXPECT_TRUE(eventually([] { return mp_track_ended == 1; }));
-    EXPECT_EQ(mp_exit_flag, 1);
-    mpClose();
-    EXPECT_EQ(mp_track_ended, 0);
-    EXPECT_EQ(mp_exit_flag, 0);
+    expect_finish_ends_the_track();
     EXPECT_EQ(commands_received(), "finish\n");  // no quit after the exit notice
 }
 
@@ -401,11 +409,7 @@ TEST_F(EngineBridge, LinesTheEngineMerelyPrintsAreNeitherAnswersNorTheEndOfTheTr
     mpSendCmd("\nget_time_pos\n");
     EXPECT_TRUE(eventually([] { return cur_time_pos == 61; }));
     // The notice that ends the output does end the track.
-    mpSendCmd("finish\n");
-    EXPECT_TRUE(eventually([] { return mp_track_ended == 1; }));
-    EXPECT_EQ(mp_exit_flag, 1);
-    mpClose();
-    EXPECT_EQ(mp_exit_flag, 0);
+    expect_finish_ends_the_track();
 }
 
 TEST_F(EngineBridge, AnExitNoticeEndsTheTrackWhenTheEngineEndsThoughItsOutputStaysOpen)

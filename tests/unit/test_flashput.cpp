@@ -384,6 +384,15 @@ TEST(Flashput, AcceptedGeometriesAndARefusedOne)
 TEST(Flashput, LayoutsPaddingAlignmentAndRecovery)
 {
     const Chip plain{2048, 64, 128 << 10, 1 << 20, ""};
+    // A unit whose writes fail twice is erased each time, then marked bad,
+    // and the data goes to the next unit.
+    const std::string TWICE_OUT =
+        "oobsize=64 eccbytes=36\nWriting data to block 0x0\nWriting data to block 0x20000\nWriting data to "
+        "block 0x40000\n";
+    const std::string TWICE_ERR =
+        "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000020000-0x00003ffff\n"
+        "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000020000-0x00003ffff\n"
+        "Marking block at 000020000 bad\n";
     struct Case {
         const char *what;
         std::string state;
@@ -442,22 +451,16 @@ TEST(Flashput, LayoutsPaddingAlignmentAndRecovery)
          {},
          (128 << 10) + 3 * 2048,
          28,
-         "oobsize=64 eccbytes=36\nWriting data to block 0x0\nWriting data to block 0x20000\nWriting data to "
-         "block 0x40000\n",
-         "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000020000-0x00003ffff\n"
-         "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000020000-0x00003ffff\n"
-         "Marking block at 000020000 bad\n",
+         TWICE_OUT,
+         TWICE_ERR,
          "bad=0x20000\n"},
         {"a second failure on another page of the erased unit",
          "fail=0x20800,0x21000\n",
          {},
          (128 << 10) + 3 * 2048,
          28,
-         "oobsize=64 eccbytes=36\nWriting data to block 0x0\nWriting data to block 0x20000\nWriting data to "
-         "block 0x40000\n",
-         "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000020000-0x00003ffff\n"
-         "ioctl(MEMWRITEPAGE): Input/output error\nErasing failed write from 0x000020000-0x00003ffff\n"
-         "Marking block at 000020000 bad\n",
+         TWICE_OUT,
+         TWICE_ERR,
          "bad=0x20000\n"},
         {"a failed write with oob bytes, in a unit of two",
          "fail=0x61000,0x61000\n",

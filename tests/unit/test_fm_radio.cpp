@@ -80,8 +80,7 @@ void prepare(const TestBoard &board, const std::string &stations, const std::str
     board.put_font();
     board.put_artwork();
     std::string settings = "Theme = \"zova_en\"\nFontColor = \"#FFFFFF\"\nSndVol = 60\n";
-    board.write("/usr/etc/dmenu/dmenu.ini", settings);
-    board.write("/usr/etc/dmenu/crc_tmp.ini", fm_sealed(settings).substr(settings.size()));
+    write_launcher_settings(board, settings);
     board.write("/usr/etc/fm/keep", "");
     board.write(STATIONS, stations);
     if (!list.empty())
@@ -116,6 +115,36 @@ struct FakeClock {
         clock_set_seam(&FAKE);
     }
     ~FakeClock() { clock_set_seam(nullptr); }
+};
+
+// The search's pauses pass at once until the tuner has probed the channel
+// of `probe` (a line of its log); from then on each pause lets a millisecond
+// pass and leaves the clock as it is, so that the search holds there, unable
+// to run past the key or quit the test sends.
+const TestBoard *held_board = nullptr;
+std::string held_probe;
+std::atomic<bool> held{false};
+void held_sleep(uint32_t ms)
+{
+    if (!held && !tuner_log(*held_board, held_probe).empty())
+        held = true;
+    if (held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    else
+        slept_ms += ms;
+}
+const ClockSeam HELD = {fake_now, held_sleep};
+
+struct ClockHeldAt {
+    ClockHeldAt(const TestBoard &board, const std::string &probe)
+    {
+        held_board = &board;
+        held_probe = probe;
+        held = false;
+        slept_ms = 0;
+        clock_set_seam(&HELD);
+    }
+    ~ClockHeldAt() { clock_set_seam(nullptr); }
 };
 
 void wait_for_search_end()
@@ -267,6 +296,7 @@ TEST(FmRadio, ACancelledSearchKeepsWhatItFound)
 {
     TestBoard board;
     prepare(board, BOARD_STATIONS, fm_list_file({{0, 99900}}));
+    ClockHeldAt clock(board, "PROBE 970");
     int done = -1, active = -1;
     std::thread helper;
     std::string out = with_radio([&] {
@@ -598,6 +628,7 @@ TEST(FmRadio, AQuitEventDuringASearchEndsTheProgram)
 {
     TestBoard board;
     prepare(board, BOARD_STATIONS, fm_list_file({{0, 99900}}));
+    ClockHeldAt clock(board, "PROBE 930");
     bool ended_by_the_quit = false;
     ProgramRun run = run_radio([] { press_downs({SDLK_UP, SDLK_LCTRL, SDLK_DOWN, SDLK_LCTRL}); },
                                [&] {

@@ -45,8 +45,7 @@ void prepare(const TestBoard &board, const std::string &attr, const char *theme 
         put_picture(board, std::string(RES) + name, 32, 22, GAUGE);
     std::string settings = std::string("Theme = \"") + theme + "\"\nFontColor = \"#FFFFFF\"\nSound = \"/nosounds/\"\n" +
                            "SndVol = " + std::to_string(sndvol) + "\n";
-    board.write("/usr/etc/dmenu/dmenu.ini", settings);
-    board.write("/usr/etc/dmenu/crc_tmp.ini", fm_sealed(settings).substr(settings.size()));
+    write_launcher_settings(board, settings);
     board.write("/usr/etc/fm/keep", "");
     if (!attr.empty())
         board.write(FM_ATTR_FILE, attr);

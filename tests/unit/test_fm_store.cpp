@@ -209,7 +209,7 @@ TEST(FmStore, StationsInTheBandAreNumberedCountedAndPlayedOthersKept)
         }
         // Out-of-band stations stay in the file.
         captured_stdout([] { fmWriteEternalData(); });
-        EXPECT_EQ(board.read(FM_LIST_FILE).substr(0, 4), fm_le32(uint32_t(c.slots.count(0) ? c.slots.at(0) : 0)));
+        EXPECT_EQ(board.read(FM_LIST_FILE).substr(0, 4), le32(uint32_t(c.slots.count(0) ? c.slots.at(0) : 0)));
         stop_radio();
     }
 }
@@ -429,8 +429,8 @@ TEST(FmStore, DefaultsAndWhatIsReadFromTheFiles)
         {"a damaged file gives the defaults", PROGRAM_FM_RADIO, "",
          fm_attr_file({0, 1, 3, 1, 2, -1, 5}).replace(8, 1, "\x01"), {0, 1, 2, 1, 3, -1, 20}, 20, 2, "CRC ERROR!"},
         {"a short attributes file is not taken", PROGRAM_FM_RADIO, "",
-         fm_sealed(fm_attr_content({0, 1, 3, 1, 4, 2, 7}).substr(0, 20)), {0, 1, 2, 1, 3, -1, 20}, 20, 2, nullptr},
-        {"a short station file is not taken", PROGRAM_FM_RADIO, fm_sealed(fm_list_content({{0, 99000}}).substr(0, 996)),
+         sealed(words({0, 1, 3, 1, 4, 2, 7}).substr(0, 20)), {0, 1, 2, 1, 3, -1, 20}, 20, 2, nullptr},
+        {"a short station file is not taken", PROGRAM_FM_RADIO, sealed(fm_list_content({{0, 99000}}).substr(0, 996)),
          "", {0, 1, 2, 1, 3, -1, 20}, 20, 2,
          "Fread return val not euq the FM_LIST_SIZE,maybe something is wrong   fsize = 1000\n!"},
     };
@@ -460,7 +460,7 @@ TEST(FmStore, DefaultsAndWhatIsReadFromTheFiles)
         captured_stdout([] { fmWriteEternalData(); });
         EXPECT_EQ(board.read(FM_ATTR_FILE), fm_attr_file(c.written_attr));
         if (c.program == PROGRAM_FM_RADIO) {
-            EXPECT_EQ(board.read(FM_LIST_FILE), fm_sealed(empty_list));
+            EXPECT_EQ(board.read(FM_LIST_FILE), sealed(empty_list));
         }
         captured_stdout([] { fmFini(); });
     }

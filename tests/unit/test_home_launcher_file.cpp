@@ -1,6 +1,6 @@
-#include "crc.h"
 #include "launcher_file.h"
 #include "program.h"
+#include "sealed_files.h"
 #include "settings.h"
 #include "test_board.h"
 
@@ -10,16 +10,6 @@
 #include <vector>
 
 namespace {
-
-std::string le32(uint32_t v)
-{
-    return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-}
-
-std::string crc_of(const std::string &text)
-{
-    return le32(calc_crc32(0, reinterpret_cast<const unsigned char *>(text.data()), int(text.size())));
-}
 
 LauncherSettings sample(int language)
 {
@@ -46,7 +36,7 @@ TEST(HomeLauncherFile, TheSavedPairHoldsTheLinesAndChecksumThatTheProgramsRead)
                                  "FontColor = \"#FFB254\"\n"
                                  "SndVol = 35\n";
     EXPECT_EQ(board.read(LAUNCHER_FILE), expected);
-    EXPECT_EQ(board.read(LAUNCHER_CRC_FILE), crc_of(expected));
+    EXPECT_EQ(board.read(LAUNCHER_CRC_FILE), le32(crc_of(expected)));
     EXPECT_TRUE(no_new_files(board));
 
     // A program that checks the pair reads every setting back.
@@ -94,7 +84,7 @@ TEST(HomeLauncherFile, AMissingOrDamagedPairReadsAsTheDefaultsAndASaveMendsIt)
         board.remove(LAUNCHER_CRC_FILE);
         std::string text = launcher_text(sample(LANG_SPANISH));
         if (c.has_crc)
-            board.write(LAUNCHER_CRC_FILE, crc_of(text));
+            board.write(LAUNCHER_CRC_FILE, le32(crc_of(text)));
         if (c.damaged)
             text[text.find("80")] = '9';
         if (c.has_file)
@@ -129,7 +119,7 @@ TEST(HomeLauncherFile, RecoveryAfterACutLeavesTheOldPairOrTheNewOne)
             if (!which)
                 return;
             std::string text = std::string(which) == "old" ? old_text : new_text;
-            std::string bytes = crc ? crc_of(text) : text;
+            std::string bytes = crc ? le32(crc_of(text)) : text;
             if (std::string(which) == "half")
                 bytes = bytes.substr(0, bytes.size() / 2);
             board.write(path, bytes);
@@ -146,6 +136,6 @@ TEST(HomeLauncherFile, RecoveryAfterACutLeavesTheOldPairOrTheNewOne)
         }
         std::string text = std::string(c.result) == "old" ? old_text : new_text;
         EXPECT_EQ(board.read(LAUNCHER_FILE), text) << c.what;
-        EXPECT_EQ(board.read(LAUNCHER_CRC_FILE), crc_of(text)) << c.what;
+        EXPECT_EQ(board.read(LAUNCHER_CRC_FILE), le32(crc_of(text))) << c.what;
     }
 }

@@ -9,6 +9,7 @@
 #include "pictures.h"
 #include "screen_text.h"
 #include "sdl_events.h"
+#include "sealed_files.h"
 #include "sound_screen.h"
 #include "special_files.h"
 #include "test_board.h"
@@ -60,14 +61,6 @@ const Place PLACES[] = {
     {"pause", 80, 187, {255, 0, 255, 0}},
 };
 const SDL_Color KNOB = {255, 255, 255, 0};
-
-std::string le32(uint32_t v)
-{
-    std::string s;
-    for (int i = 0; i < 4; ++i)
-        s += char((v >> (8 * i)) & 0xFF);
-    return s;
-}
 
 // The microphone's sound: frame i holds the number i, 10007 frames looped,
 // so that a lost or repeated block shows as a jump.

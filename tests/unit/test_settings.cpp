@@ -1,6 +1,6 @@
-#include "crc.h"
 #include "program.h"
 #include "regular_file.h"
+#include "sealed_files.h"
 #include "settings.h"
 #include "special_files.h"
 #include "test_board.h"
@@ -14,20 +14,8 @@
 
 namespace {
 
-const char *const DMENU = "/usr/etc/dmenu/dmenu.ini";
-const char *const DMENU_CRC = "/usr/etc/dmenu/crc_tmp.ini";
-
-std::string le32(uint32_t v)
-{
-    return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-}
-
-// The launcher's settings file with a matching checksum file.
-void write_launcher_settings(const TestBoard &board, const std::string &text)
-{
-    board.write(DMENU, text);
-    board.write(DMENU_CRC, le32(calc_crc32(0, reinterpret_cast<const unsigned char *>(text.data()), int(text.size()))));
-}
+const char *const DMENU = LAUNCHER_SETTINGS;
+const char *const DMENU_CRC = LAUNCHER_SETTINGS_CRC;
 
 struct Colour {
     int r, g, b;

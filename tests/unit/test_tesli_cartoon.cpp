@@ -57,6 +57,18 @@ SDL_Surface *surface(int w, int h, Uint32 (*color)(int, int))
     return s;
 }
 
+// The same picture on `bpp` bits (32, or 16 as 5-6-5).
+SDL_Surface *surface_of_depth(int bpp, int w, int h, Uint32 (*color)(int, int))
+{
+    SDL_Surface *s32 = surface(w, h, color);
+    if (bpp == 32)
+        return s32;
+    SDL_Surface *s16 = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_BlitSurface(s32, nullptr, s16, nullptr);
+    SDL_FreeSurface(s32);
+    return s16;
+}
+
 // The screen as it should look: the background with the picture's part
 // (sx, sy, w, h) at (x, y), cut to the screen.
 struct Piece {
@@ -234,15 +246,7 @@ TEST(TesliCartoon, PushAndPopFramesAreTheScaledPicture)
     for (int bpp : {32, 16}) {
         for (auto [w, h, fps] : {std::tuple{10, 8, 4}, {37, 23, 7}, {30, 29, 60}}) {
             SCOPED_TRACE(testing::Message() << bpp << " bits, " << w << " x " << h << ", F " << fps);
-            auto make = [bpp](int sw, int sh, Uint32 (*color)(int, int)) {
-                SDL_Surface *s32 = surface(sw, sh, color);
-                if (bpp == 32)
-                    return s32;
-                SDL_Surface *s16 = SDL_CreateRGBSurface(SDL_SWSURFACE, sw, sh, 16, 0xF800, 0x07E0, 0x001F, 0);
-                SDL_BlitSurface(s32, nullptr, s16, nullptr);
-                SDL_FreeSurface(s32);
-                return s16;
-            };
+            auto make = [bpp](int sw, int sh, Uint32 (*color)(int, int)) { return surface_of_depth(bpp, sw, sh, color); };
             SDL_Surface *screen = make(SW, SH, background), *image = make(w, h, picture);
             SDL_Surface *snapshot = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
             const SDL_Rect at = {3, 2, Uint16(w), Uint16(h)};
@@ -432,15 +436,7 @@ TEST(TesliCartoon, EveryFrameIsTheSnapshotAndItsPartsOnFlippedPagesAndThroughTra
 TEST(TesliCartoon, RowCopiesDrawTheFramesOfSdlsBlit)
 {
     for (int bpp : {32, 16}) {
-        auto make = [bpp](int w, int h, Uint32 (*color)(int, int)) {
-            SDL_Surface *s32 = surface(w, h, color);
-            if (bpp == 32)
-                return s32;
-            SDL_Surface *s16 = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
-            SDL_BlitSurface(s32, nullptr, s16, nullptr);
-            SDL_FreeSurface(s32);
-            return s16;
-        };
+        auto make = [bpp](int w, int h, Uint32 (*color)(int, int)) { return surface_of_depth(bpp, w, h, color); };
         int n = 0;
         for (const Effect &e : effects()) {
             SCOPED_TRACE(testing::Message() << bpp << " bits, " << e.name << " (entry " << n++ << ")");

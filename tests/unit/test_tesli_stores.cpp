@@ -1,10 +1,11 @@
 // The reader's bookmark files and recent list on a board, byte for byte,
-// against records packed here and sealed with a bitwise CRC of their own.
+// against records packed here and sealed with a CRC worked out apart.
 #include "stores.h"
 #include "tesli/app_bookmark.h"
 #include "tesli/app_recent.h"
 #include "tesli/crc.h"
 
+#include "sealed_files.h"
 #include "test_board.h"
 
 #include <gtest/gtest.h>
@@ -20,30 +21,6 @@ namespace {
 const char *const BOOKMARKS = "/boot/local/apps/read/bookmark/";
 const char *const RECENT = "/usr/local/etc/recent.dat";
 
-uint32_t bitwise_crc(const std::string &data)
-{
-    uint32_t crc = 0;
-    for (unsigned char b : data) {
-        crc ^= b;
-        for (int i = 0; i < 8; ++i)
-            crc = (crc >> 1) ^ ((crc & 1) ? 0xEDB88320u : 0);
-    }
-    return crc;
-}
-
-void put32(std::string &s, int32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        s += char(uint32_t(v) >> (8 * i) & 0xFF);
-}
-
-std::string sealed(const std::string &record)
-{
-    std::string s = record;
-    put32(s, int32_t(bitwise_crc(record)));
-    return s;
-}
-
 // A bookmark record as the file stores it.
 struct Mark {
     int type = 0, zoom = 0, landscape = 0, reflow = 0, last_page = 0, num = 0;
@@ -54,10 +31,10 @@ struct Mark {
     {
         std::string s;
         for (int v : {type, zoom, landscape, reflow, last_page, num})
-            put32(s, v);
+            s += le32(uint32_t(v));
         for (const int *field : {level, rotate, page})
             for (int i = 0; i < 5; ++i)
-                put32(s, field[i]);
+                s += le32(uint32_t(field[i]));
         for (const std::u16string &text : content)
             for (int i = 0; i < 128; ++i) {
                 const char16_t c = i < int(text.size()) ? text[i] : 0;
@@ -71,7 +48,7 @@ struct Mark {
 std::string recent_bytes(int count, const std::vector<std::string> &paths)
 {
     std::string s;
-    put32(s, count);
+    s += le32(uint32_t(count));
     for (size_t i = 0; i < 5; ++i) {
         std::string slot = i < paths.size() ? paths[i].substr(0, 256) : "";
         slot.resize(256, '\0');

@@ -2,7 +2,6 @@
 // pushed as SDL events, a fresh board per test, and a scripted engine on PATH
 // that answers as the media player does and logs what it was told.
 #include "ap_attr.h"
-#include "crc.h"
 #include "display_power.h"
 #include "engine_bridge.h"
 #include "lyrics.h"
@@ -11,6 +10,7 @@
 #include "player_state.h"
 #include "playlist.h"
 #include "program.h"
+#include "sealed_files.h"
 #include "sound_screen.h"
 #include "sdl_events.h"
 #include "test_board.h"
@@ -74,22 +74,8 @@ while IFS= read -r cmd <&3; do
 done
 )sh";
 
-std::string le32(uint32_t v)
-{
-    return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-}
-
-uint32_t crc_of(const std::string &s)
-{
-    return calc_crc32(0, reinterpret_cast<const unsigned char *>(s.data()), int(s.size()));
-}
-
-// The attributes file: five fields and their checksum.
-std::string attr_file(int vol, int effect, int eq, int playmode)
-{
-    std::string record = le32(vol) + le32(effect) + le32(eq) + le32(playmode) + le32(0);
-    return record + le32(crc_of(record));
-}
+// The attributes file with its reserved field 0.
+std::string attr_file(int vol, int effect, int eq, int playmode) { return ::attr_file({vol, effect, eq, playmode, 0}); }
 
 std::vector<std::string> lines_of(const std::string &text)
 {
@@ -530,8 +516,7 @@ TEST_F(Player, LyricsFollowTheTrack)
 TEST_F(Player, NeverDimsWithADimDelayOfZero)
 {
     std::string settings = "Theme = \"zova_en\"\nBright = 60\nDimmerDelay = 0\n";
-    board.write("/usr/etc/dmenu/dmenu.ini", settings);
-    board.write("/usr/etc/dmenu/crc_tmp.ini", le32(crc_of(settings)));
+    write_launcher_settings(board, settings);
     start();
     // Quit only after the loop has run well past its start: a deadline of
     // "start + 0" would have been due on its first pass.

@@ -3,12 +3,12 @@
 // (the attributes file, the kernel files, its messages) and its screen.
 #include "ap_attr.h"
 #include "battery_tick.h"
-#include "crc.h"
 #include "music_settings.h"
 #include "pictures.h"
 #include "playlist.h"
 #include "program.h"
 #include "screen_text.h"
+#include "sealed_files.h"
 #include "settings.h"
 #include "sound_screen.h"
 #include "sdl_events.h"
@@ -40,42 +40,12 @@ const char *const WALLPAPER = "/usr/local/dmenu/wallpapers/wallp.png";
 // the 16-bit screen exactly.
 const SDL_Color WALL = {255, 0, 0, 0}, LIST = {0, 255, 0, 0}, BAR = {0, 0, 255, 0}, GAUGE = {0, 0, 0, 0};
 
-std::string record(const std::string &digits) { return digits + std::string(32 - digits.size(), '\0'); }
-
-std::string le32(uint32_t v)
-{
-    std::string s;
-    for (int i = 0; i < 4; ++i)
-        s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
-
-uint32_t crc_of(const std::string &content)
-{
-    crc_init();
-    uint32_t crc = calc_crc32(0, reinterpret_cast<const unsigned char *>(content.data()), int(content.size()));
-    crc_deinit();
-    return crc;
-}
-
-std::string sealed(const std::string &content) { return content + le32(crc_of(content)); }
-
-// The 24-byte attributes file for these five fields.
-std::string attr_file(std::vector<int32_t> fields)
-{
-    std::string content;
-    for (int32_t f : fields)
-        content += le32(static_cast<uint32_t>(f));
-    return sealed(content);
-}
-
 // The launcher's settings file in `language` (its theme word), with its
 // checksum file.
 void launcher_settings(const TestBoard &board, const char *theme, const std::string &lines)
 {
     std::string text = std::string("Theme = \"") + theme + "\"\n" + lines;
-    board.write("/usr/etc/dmenu/dmenu.ini", text);
-    board.write("/usr/etc/dmenu/crc_tmp.ini", le32(crc_of(text)));
+    write_launcher_settings(board, text);
 }
 
 // A board the program can start on: font, pictures in plain colours, the
@@ -291,7 +261,7 @@ TEST(MusicSettings, AQuitEventEndsTheProgramWithItsSaveFromEitherMenu)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file({15, 0, 0, c.stored_mode, 0}));
         EXPECT_NE(run.out.find("go  out  tunova!"), std::string::npos);
-        EXPECT_EQ(board.read(LCD_FLUSH), record("0"));
+        EXPECT_EQ(board.read(LCD_FLUSH), kernel_record("0"));
     }
 }
 
@@ -338,8 +308,8 @@ TEST(MusicSettings, StartsAndEndsInOrder)
     const std::string ending = "De-initializinggo  out  tunova!\n";
     ASSERT_GE(run.out.size(), ending.size());
     EXPECT_EQ(run.out.substr(run.out.size() - ending.size()), ending) << run.out;
-    EXPECT_EQ(board.read(CPU_SPEED), record("144000"));
-    EXPECT_EQ(board.read(LCD_FLUSH), record("0"));
+    EXPECT_EQ(board.read(CPU_SPEED), kernel_record("144000"));
+    EXPECT_EQ(board.read(LCD_FLUSH), kernel_record("0"));
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
 }
 
@@ -409,8 +379,8 @@ TEST(MusicSettings, TheAmplifierIsOnOnlyAfterAKeyAndOnlyWithASystemVolume)
         std::thread keys;
         ProgramRun run = run_program([&] {
             keys = std::thread([&] {
-                wait_for(board, CPU_SPEED, record("144000"));  // the menu is up
-                auto amplifier_is = [&](const char *state) { return board.read(AMPLIFIER) == record(state); };
+                wait_for(board, CPU_SPEED, kernel_record("144000"));  // the menu is up
+                auto amplifier_is = [&](const char *state) { return board.read(AMPLIFIER) == kernel_record(state); };
                 // Past the tick: with SndVol 0 the amplifier was never on.
                 if (c.sndvol > 0)
                     EXPECT_TRUE(clock.step_until(BATTERY_TICK_MS + 400, [&] { return amplifier_is("0"); }));
@@ -418,7 +388,7 @@ TEST(MusicSettings, TheAmplifierIsOnOnlyAfterAKeyAndOnlyWithASystemVolume)
                     clock.step(BATTERY_TICK_MS + 400);
                 push_keys({SDLK_UP});
                 if (c.sndvol > 0)
-                    wait_for(board, AMPLIFIER, record("1"));
+                    wait_for(board, AMPLIFIER, kernel_record("1"));
                 amplifier_after_key = board.read(AMPLIFIER);
                 push_keys({SDLK_LALT});
             });
@@ -426,8 +396,8 @@ TEST(MusicSettings, TheAmplifierIsOnOnlyAfterAKeyAndOnlyWithASystemVolume)
         keys.join();
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(amplifier_messages(run.out), c.messages);
-        EXPECT_EQ(amplifier_after_key, record(c.amplifier_after_key));
-        EXPECT_EQ(board.read(AMPLIFIER), record("0"));
+        EXPECT_EQ(amplifier_after_key, kernel_record(c.amplifier_after_key));
+        EXPECT_EQ(board.read(AMPLIFIER), kernel_record("0"));
     }
 }
 
@@ -439,8 +409,8 @@ TEST(MusicSettings, AKeyOnADarkScreenOnlyLightsItUp)
     std::thread keys;
     ProgramRun run = run_program([&] {
         keys = std::thread([&] {
-            wait_for(board, CPU_SPEED, record("144000"));
-            wait_for(board, BACKLIGHT, record("0"));
+            wait_for(board, CPU_SPEED, kernel_record("144000"));
+            wait_for(board, BACKLIGHT, kernel_record("0"));
             // The first key only wakes the screen; had it opened the
             // sub-menu, the second would choose Shuffle again and the last
             // two would cancel and leave.
@@ -449,6 +419,6 @@ TEST(MusicSettings, AKeyOnADarkScreenOnlyLightsItUp)
     });
     keys.join();
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(board.read(BACKLIGHT), record("70"));
+    EXPECT_EQ(board.read(BACKLIGHT), kernel_record("70"));
     EXPECT_EQ(board.read(AP_ATTR_FILE), attr_file({15, 0, 0, 1, 0}));
 }

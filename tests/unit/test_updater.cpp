@@ -1,9 +1,10 @@
 // The firmware updater, run in-process on a fresh board with SDL's dummy
 // drivers: keys are queued with SDL_PushEvent, every pause is taken short and
 // records the screen, and the card image is read back byte for byte.
-#include "crc.h"
 #include "mmc_write.h"
 #include "sdl_events.h"
+#include "screen_text.h"
+#include "sealed_files.h"
 #include "settings.h"
 #include "special_files.h"
 #include "sound_screen.h"
@@ -51,20 +52,9 @@ void put_picture(const TestBoard &board, const std::string &name, int w, int h, 
     SDL_FreeSurface(s);
 }
 
-uint32_t crc_of(const std::string &text)
-{
-    crc_init();
-    uint32_t crc = calc_crc32(0, reinterpret_cast<const unsigned char *>(text.data()), int(text.size()));
-    crc_deinit();
-    return crc;
-}
-
 void launcher_language(const TestBoard &board, const char *theme)
 {
-    std::string text = std::string("Theme = \"") + theme + "\"\n";
-    uint32_t crc = crc_of(text);
-    board.write("/usr/etc/dmenu/dmenu.ini", text);
-    board.write("/usr/etc/dmenu/crc_tmp.ini", std::string(reinterpret_cast<const char *>(&crc), 4));
+    write_launcher_settings(board, std::string("Theme = \"") + theme + "\"\n");
 }
 
 // Bytes the card holds before the update, around every region's start and
@@ -326,18 +316,7 @@ testing::AssertionResult shows_text(const Frame &frame, TTF_Font *font, const ch
         SDL_FreeSurface(earlier);
     }
     SDL_BlitSurface(face, nullptr, expected, nullptr);
-    int differing = 0;
-    for (int row = 0; row < face->h; ++row)
-        for (int col = 0; col < face->w; ++col)
-            if (static_cast<const Uint16 *>(expected->pixels)[row * (expected->pitch / 2) + col] !=
-                frame.at(x + col, y + row))
-                ++differing;
-    SDL_FreeSurface(expected);
-    SDL_FreeSurface(face);
-    if (differing)
-        return testing::AssertionFailure() << differing << " pixels differ from \"" << text << "\" at (" << x << ", "
-                                           << y << ")";
-    return testing::AssertionSuccess();
+    return compare_text(expected, face, text, x, y, -1, [&](int px, int py) { return frame.at(px, py); });
 }
 
 int centred(TTF_Font *font, const char *text, int plus) { return (480 - text_width(font, text)) / 2 + plus; }

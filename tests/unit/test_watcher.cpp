@@ -4,7 +4,7 @@
 // clock of the test's own that moves only when the test moves it, and the
 // screen compared band by band with the texts rendered alike.
 #include "clock.h"
-#include "crc.h"
+#include "sealed_files.h"
 #include "settings.h"
 #include "sound_screen.h"
 #include "sdl_events.h"
@@ -48,24 +48,11 @@ struct FakeClock {
 
 void advance(uint32_t ms) { fake_ms += ms; }
 
-std::string le32(uint32_t v)
-{
-    std::string s;
-    for (int i = 0; i < 4; ++i)
-        s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
-
 // A board with the font and the launcher's settings for `theme`.
 void prepare(const TestBoard &board, const char *theme = "zova_en")
 {
     board.put_font();
-    std::string text = std::string("Theme = \"") + theme + "\"\n";
-    crc_init();
-    uint32_t crc = calc_crc32(0, reinterpret_cast<const unsigned char *>(text.data()), int(text.size()));
-    crc_deinit();
-    board.write("/usr/etc/dmenu/dmenu.ini", text);
-    board.write("/usr/etc/dmenu/crc_tmp.ini", le32(crc));
+    write_launcher_settings(board, std::string("Theme = \"") + theme + "\"\n");
     board.write(LCD_FLUSH, "0");
 }
 
@@ -90,6 +77,17 @@ void tick(uint64_t ms = 1000)
     std::thread timer([] { EXPECT_EQ(timer_callback(1000, nullptr), 1000u); });
     timer.join();
     pump();
+}
+
+// The whole program on `board`, which must end with status 0 and the LCD
+// flush switch off; what it printed.
+std::string run_to_its_end(const TestBoard &board)
+{
+    int status = -1;
+    std::string out = captured_stdout([&] { status = watcher_main(DRIVEN); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(board.read(LCD_FLUSH), "0");
+    return out;
 }
 
 // Whether screen rows [first, first + count) show exactly `text` drawn at
@@ -340,12 +338,9 @@ TEST(WATCHER_SUITE, TheLeaveKeyEndsTheProgramOnceNoEventWaits)
     // Events after the leave key are still handled.
     press(SDLK_ESCAPE);
     press(SDLK_LCTRL);
-    int status = -1;
-    std::string out = captured_stdout([&] { status = watcher_main(DRIVEN); });
-    EXPECT_EQ(status, 0);
+    std::string out = run_to_its_end(board);
     EXPECT_EQ(counter_work, 1);
     EXPECT_NE(out.find("watcher.cpp"), std::string::npos) << out;
-    EXPECT_EQ(board.read(LCD_FLUSH), "0");
 }
 
 // A quit event, as SDL makes of SIGTERM, ends the program as the leave key does.
@@ -356,10 +351,7 @@ TEST(WATCHER_SUITE, AQuitEventEndsTheProgram)
     prepare(board);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
     push_quit();
-    int status = -1;
-    captured_stdout([&] { status = watcher_main(DRIVEN); });
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(board.read(LCD_FLUSH), "0");
+    run_to_its_end(board);
 }
 
 TEST(WATCHER_SUITE, StartUpFailuresEndWithStatusZero)
@@ -368,11 +360,8 @@ TEST(WATCHER_SUITE, StartUpFailuresEndWithStatusZero)
     TestBoard board;
     prepare(board);
     board.remove("/usr/share/fonts/vx31.ttf");
-    int status = -1;
-    std::string out = captured_stdout([&] { status = watcher_main(DRIVEN); });
-    EXPECT_EQ(status, 0);
+    std::string out = run_to_its_end(board);  // no frame was shown
     EXPECT_NE(out.find("TTF  font open fail\n"), std::string::npos) << out;
-    EXPECT_EQ(board.read(LCD_FLUSH), "0") << "no frame was shown";
 }
 
 // The font is opened only as a regular file: a FIFO or a folder planted in
@@ -386,9 +375,7 @@ TEST(WATCHER_SUITE, ASpecialFileInPlaceOfTheFontIsNoFont)
         prepare(board);
         SpecialFile planted(board, "/usr/share/fonts/vx31.ttf", kind);
         ReadDeadline deadline;
-        int status = -1;
-        std::string out = captured_stdout([&] { status = watcher_main(DRIVEN); });
-        EXPECT_EQ(status, 0);
+        std::string out = run_to_its_end(board);
         EXPECT_NE(out.find("TTF  font open fail\n"), std::string::npos) << out;
     }
 }
