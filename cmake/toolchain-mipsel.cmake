@@ -70,3 +70,16 @@ set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
 # found in the sysroot.
 find_program(VX31_QEMU qemu-mipsel REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${VX31_QEMU};-L;${VX31_SYSROOT}")
+
+# The two builds of this toolchain, mipsel and mipsel-board, compile the
+# suite's libraries and programs with the same commands (they differ in what
+# the programs link): ccache, where it is installed, compiles each once for
+# both. Its cache lies in the tree's build/ccache; the build folder is left
+# out of the key, which only the debug information's folder name differed by.
+find_program(VX31_CCACHE ccache)
+if(VX31_CCACHE)
+  get_filename_component(vx31_ccache_dir "${CMAKE_CURRENT_LIST_DIR}/../build/ccache" ABSOLUTE)
+  set(vx31_launcher env "CCACHE_DIR=${vx31_ccache_dir}" CCACHE_NOHASHDIR=1 "${VX31_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${vx31_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${vx31_launcher})
+endif()

@@ -35,3 +35,44 @@ function(vx31_c_library_only name)
     target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
 endfunction()
+
+# Pictures are drawn once per state of their painter's sources and shared by
+# every build of the tree: a store folder keyed by a hash of the sources,
+# the arguments and KEY (e.g. a tool's version), copied into each build's
+# OUTPUT_DIR (tools/artwork/draw_once.py). A build configured alone draws
+# what the store lacks.
+set(VX31_ARTWORK_STORE "${PROJECT_SOURCE_DIR}/build/artwork" CACHE PATH
+    "Pictures drawn by the painters, shared by the builds of this tree")
+
+# vx31_draw_once(PAINTER script OUTPUT_DIR dir OUTPUTS files... [ARGS ...]
+#                [DEPENDS sources...] [KEY text] [COMMENT text]): runs
+# `python3 script DIR ARGS...` once per state of script, DEPENDS, ARGS and KEY
+# and lays its pictures out in dir, which OUTPUTS lists.
+function(vx31_draw_once)
+  cmake_parse_arguments(D "" "PAINTER;OUTPUT_DIR;KEY;COMMENT" "OUTPUTS;ARGS;DEPENDS" ${ARGN})
+  get_filename_component(painter "${D_PAINTER}" ABSOLUTE)
+  set(driver "${PROJECT_SOURCE_DIR}/tools/artwork/draw_once.py")
+  set(sources "${driver}" "${painter}")
+  foreach(s ${D_DEPENDS})
+    get_filename_component(s "${s}" ABSOLUTE)
+    list(APPEND sources "${s}")
+  endforeach()
+  # A change of a source configures again, and so names a new entry.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
+  set(key "${D_ARGS}|${D_KEY}")
+  foreach(s ${sources})
+    file(SHA256 "${s}" h)
+    get_filename_component(n "${s}" NAME)
+    string(APPEND key "|${n}:${h}")
+  endforeach()
+  string(SHA256 key "${key}")
+  string(SUBSTRING "${key}" 0 16 key)
+  get_filename_component(name "${painter}" NAME_WE)
+  add_custom_command(
+    OUTPUT ${D_OUTPUTS}
+    COMMAND "${Python3_EXECUTABLE}" "${driver}" "${VX31_ARTWORK_STORE}/${name}-${key}" "${D_OUTPUT_DIR}"
+            "${painter}" ${D_ARGS}
+    DEPENDS ${sources}
+    COMMENT "${D_COMMENT}"
+    VERBATIM)
+endfunction()

@@ -8,8 +8,8 @@
 #   tools/deps.sh test   everything the tests need besides (tools/test.sh):
 #                        GoogleTest, Google Benchmark, clang for the fuzz
 #                        targets, Xvfb and xdotool for the end-to-end runs,
-#                        the cross compiler, qemu and mmdebstrap for the
-#                        device build
+#                        the cross compiler, qemu, mmdebstrap and ccache
+#                        for the two MIPS builds
 set -euo pipefail
 demo=(
   build-essential cmake ninja-build pkg-config python3
@@ -19,7 +19,7 @@ demo=(
 tests=(
   clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   xvfb xdotool x11-apps
-  g++-mipsel-linux-gnu qemu-user mmdebstrap
+  g++-mipsel-linux-gnu qemu-user mmdebstrap ccache
 )
 case ${1:-} in
   demo) packages=("${demo[@]}") ;;
