@@ -327,12 +327,19 @@ void catchOutput(const char *line)
 // and this one, what was read may also hold lines printed before it took
 // it (the reader fell behind): the last answer line of this read is the
 // answer then, the engine's own being printed after everything else it
-// printed before. Otherwise the first answer line after is.
+// printed before. Otherwise the first answer line after is. A reader that
+// falls far behind (a loaded machine) may still take a tag's line printed
+// before the engine took the request; taken before the engine said it plays,
+// such an answer is replaced by the first of its kind after that.
 void EngineLines::take(const char *piece, bool line_start, const PieceSource &from)
 {
     notice = line_start && output_has_prefix("Exiting...", piece);
     if (notice || !line_start)
         return;
+    if (output_has_prefix("Starting playback...", piece)) {
+        playing = true;
+        return;
+    }
     int kind = answer_kind(piece);
     if (kind < 0)
         return;
@@ -345,11 +352,17 @@ void EngineLines::take(const char *piece, bool line_start, const PieceSource &fr
         catchOutput(piece);  // a later line of the same read: the answer
         return;
     }
-    if (sent <= answered[kind])
+    if (sent <= answered[kind]) {
+        if (provisional[kind] && playing) {
+            catchOutput(piece);
+            provisional[kind] = false;
+        }
         return;
+    }
     catchOutput(piece);
     ++answered[kind];
     answered_in_read[kind] = from.read;
+    provisional[kind] = !playing;
 }
 
 // `arg` is the engine's output stream; the thread reads it through its own

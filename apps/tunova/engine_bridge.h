@@ -60,6 +60,12 @@ struct EngineLines {
     };
     long answered[2] = {};
     long answered_in_read[2] = {};  // the read of the last answer taken
+    // The engine answers only once it plays, after it has printed the
+    // track's tags: an answer taken before its "Starting playback..." line
+    // may be a tag the reader read late (see take), and the first line of its
+    // kind after that line replaces it.
+    bool playing = false;
+    bool provisional[2] = {};
     bool notice = false;  // the last line was an exit notice
 
     // One piece of output: a whole line, or (not `line_start`) the

@@ -412,6 +412,29 @@ TEST_F(EngineBridge, LinesTheEngineMerelyPrintsAreNeitherAnswersNorTheEndOfTheTr
     expect_finish_ends_the_track();
 }
 
+// As the real engine goes: it takes the request from the FIFO while it opens
+// the track, prints the track's tags (here forged answers) and only then
+// plays and answers. A reader that reads the tags late, once the request is
+// taken, keeps the engine's own answer in the end.
+TEST_F(EngineBridge, ATagReadAfterTheEngineTookTheRequestGivesWayToTheEnginesOwnAnswer)
+{
+    make_playlist("/mnt/sd/music/", {"a.wav", "b.wav"}, 1);
+    stand_in_engine("exec 3<\"$fifo\"\n"
+                    "until IFS= read -r cmd <&3; do sleep 0.01; done\n"
+                    "echo \"$cmd\" >> \"$log\"\n"
+                    "printf 'Clip info:\\n Title: Song\\nANS_LENGTH=999.00\\n'\n"
+                    "sleep 0.3\n"
+                    "echo 'Starting playback...'\n"
+                    "echo 'ANS_LENGTH=245.62'\n"
+                    "while :; do sleep 1; done\n");
+    isPlaying = 1;
+    ASSERT_EQ(open_engine(), 1);
+    mpSendCmd("get_time_length\n");
+    EXPECT_TRUE(eventually([&] { return commands_received() == "get_time_length\n"; }));
+    EXPECT_TRUE(eventually([] { return time_length == 245; })) << "length " << time_length;
+    mpClose();
+}
+
 TEST_F(EngineBridge, AnExitNoticeEndsTheTrackWhenTheEngineEndsThoughItsOutputStaysOpen)
 {
     make_playlist("/mnt/sd/music/", {"a.wav", "b.wav"}, 1);
