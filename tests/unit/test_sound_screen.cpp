@@ -1,5 +1,6 @@
 #include "event_poll.h"
 #include "program.h"
+#include "regular_file.h"
 #include "settings.h"
 #include "sound_screen.h"
 #include "special_files.h"
@@ -414,6 +415,40 @@ TEST(SoundScreen, PicturesAreConvertedToTheDisplayFormat)
         program_select(program);
         out = captured_stdout([&] { EXPECT_EQ(load_image(missing), nullptr); });
         EXPECT_EQ(out, std::string("failed load to ") + missing + "\n");
+    }
+}
+
+TEST(SoundScreen, APictureLoadsTheSameWhetherReadWholeOrAsAStreamPastTheBound)
+{
+    TestBoard board;
+    // A BMP of 800 x 480 (24 bits) is over the whole-file bound of 1 MiB; a
+    // 40 x 20 one is under it.
+    for (int w : {40, 800}) {
+        SCOPED_TRACE(w);
+        const int h = w == 40 ? 20 : 480;
+        const std::string path = "/usr/local/apps/fm/resource/fm/big.bmp";
+        board.write(path, "");
+        SDL_Surface *source = create_surface(w, h, 32, 0x000000, -1);
+        ASSERT_NE(source, nullptr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                static_cast<Uint32 *>(source->pixels)[y * source->pitch / 4 + x] = Uint32(x * 7 + y * 131);
+        ASSERT_EQ(SDL_SaveBMP(source, board.path(path).c_str()), 0);
+        EXPECT_EQ(board.read(path).size() > OUTSIDE_FILE_LIMIT, w == 800);
+        SDL_Surface *loaded = load_picture_file(path.c_str());
+        SDL_Surface *expected = SDL_LoadBMP(board.path(path).c_str());
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_EQ(loaded->w, w);
+        ASSERT_EQ(loaded->h, h);
+        ASSERT_EQ(loaded->format->BitsPerPixel, expected->format->BitsPerPixel);
+        for (int y = 0; y < h; ++y)
+            ASSERT_EQ(memcmp(static_cast<Uint8 *>(loaded->pixels) + y * loaded->pitch,
+                             static_cast<Uint8 *>(expected->pixels) + y * expected->pitch,
+                             size_t(w) * expected->format->BytesPerPixel), 0) << "row " << y;
+        SDL_FreeSurface(loaded);
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(source);
     }
 }
 
