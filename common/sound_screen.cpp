@@ -154,8 +154,68 @@ SDL_Surface *display_format_alpha(SDL_Surface *surface)
 
 // ---- Both kits ----
 
+namespace {
+
+// One channel as SDL 1.2 blends a source pixel of alpha `a` over a
+// destination without alpha in its generic blitter.
+inline Uint8 blend_channel(int s, int d, int a) { return Uint8((((s - d) * a + 255) >> 8) + d); }
+
+// The picture blended onto a 24-bit target as SDL_UpperBlit blends it there,
+// pixel for pixel, when the picture is ARGB8888 with its own alpha (a
+// picture of display_format_alpha) and the target RGB24 (the players' cache):
+// SDL takes its generic path for that pair, several calls per pixel. False
+// when the pair is another: SDL blits it then. A surface alpha counts for
+// nothing where the pixels have their own, in SDL as here.
+bool blend_argb_onto_rgb24(int x, int y, SDL_Surface *surface, SDL_Surface *target)
+{
+    if (!surface || !target || !surface->pixels || !target->pixels || layout_of(surface->format) != Layout::ARGB32 ||
+        layout_of(target->format) != Layout::RGB24 ||
+        (surface->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL)) != SDL_SRCALPHA ||
+        (target->flags & SDL_RLEACCEL) || SDL_MUSTLOCK(surface) || SDL_MUSTLOCK(target))
+        return false;
+    // The place as SDL_Rect holds it.
+    x = Sint16(x);
+    y = Sint16(y);
+    // SDL_UpperBlit's clipping to the target's clip rectangle.
+    const SDL_Rect &clip = target->clip_rect;
+    int sx = 0, sy = 0, w = surface->w, h = surface->h;
+    if (clip.x > x) {
+        w -= clip.x - x;
+        sx += clip.x - x;
+        x = clip.x;
+    }
+    if (x + w > clip.x + clip.w)
+        w = clip.x + clip.w - x;
+    if (clip.y > y) {
+        h -= clip.y - y;
+        sy += clip.y - y;
+        y = clip.y;
+    }
+    if (y + h > clip.y + clip.h)
+        h = clip.y + clip.h - y;
+    for (int row = 0; row < h; ++row) {
+        const Uint32 *from = reinterpret_cast<const Uint32 *>(static_cast<const Uint8 *>(surface->pixels) +
+                                                              size_t(sy + row) * surface->pitch) + sx;
+        Uint8 *to = static_cast<Uint8 *>(target->pixels) + size_t(y + row) * target->pitch + size_t(x) * 3;
+        for (int col = 0; col < w; ++col, to += 3) {
+            const Uint32 v = from[col];
+            const int a = int(v >> 24);
+            if (a == 0)
+                continue;
+            to[0] = blend_channel(int(v >> 16 & 0xFF), to[0], a);
+            to[1] = blend_channel(int(v >> 8 & 0xFF), to[1], a);
+            to[2] = blend_channel(int(v & 0xFF), to[2], a);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void sdl_draw_pic(int x, int y, SDL_Surface *surface, SDL_Surface *target)
 {
+    if (blend_argb_onto_rgb24(x, y, surface, target))
+        return;
     SDL_Rect place;
     place.x = static_cast<Sint16>(x);
     place.y = static_cast<Sint16>(y);
