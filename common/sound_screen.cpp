@@ -160,18 +160,29 @@ namespace {
 // destination without alpha in its generic blitter.
 inline Uint8 blend_channel(int s, int d, int a) { return Uint8((((s - d) * a + 255) >> 8) + d); }
 
-// The picture blended onto a 24-bit target as SDL_UpperBlit blends it there,
-// pixel for pixel, when the picture is ARGB8888 with its own alpha (a
-// picture of display_format_alpha) and the target RGB24 (the players' cache):
-// SDL takes its generic path for that pair, several calls per pixel. False
-// when the pair is another: SDL blits it then. A surface alpha counts for
-// nothing where the pixels have their own, in SDL as here.
-bool blend_argb_onto_rgb24(int x, int y, SDL_Surface *surface, SDL_Surface *target)
+bool is_rgb565(const SDL_PixelFormat *f)
 {
-    if (!surface || !target || !surface->pixels || !target->pixels || layout_of(surface->format) != Layout::ARGB32 ||
-        layout_of(target->format) != Layout::RGB24 ||
+    return f->BitsPerPixel == 16 && f->BytesPerPixel == 2 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 &&
+           f->Bmask == 0x001F && f->Amask == 0;
+}
+
+// The picture blended onto the target as SDL_UpperBlit blends it there, pixel
+// for pixel, for the pairs that SDL blits through its generic path, several
+// calls per pixel: a picture with its own alpha, ARGB8888 (display_format_alpha)
+// or RGBA8888 (SDL_image's), onto RGB24 (the players' cache), and RGBA8888
+// onto RGB565 (the screen; ARGB8888 has a path of SDL's own there). False for
+// any other pair, which SDL blits. A surface alpha counts for nothing where
+// the pixels have their own, in SDL as here.
+bool blend_picture(int x, int y, SDL_Surface *surface, SDL_Surface *target)
+{
+    if (!surface || !target || !surface->pixels || !target->pixels || surface->locked || target->locked ||
         (surface->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL)) != SDL_SRCALPHA ||
         (target->flags & SDL_RLEACCEL) || SDL_MUSTLOCK(surface) || SDL_MUSTLOCK(target))
+        return false;
+    const Layout from = layout_of(surface->format);
+    const bool onto_rgb24 = layout_of(target->format) == Layout::RGB24;
+    if (!(from == Layout::ARGB32 && onto_rgb24) &&
+        !(from == Layout::RGBA32 && (onto_rgb24 || is_rgb565(target->format))))
         return false;
     // The place as SDL_Rect holds it.
     x = Sint16(x);
@@ -193,18 +204,30 @@ bool blend_argb_onto_rgb24(int x, int y, SDL_Surface *surface, SDL_Surface *targ
     }
     if (y + h > clip.y + clip.h)
         h = clip.y + clip.h - y;
+    // Where red and blue lie in the picture's pixel.
+    const int red = from == Layout::ARGB32 ? 16 : 0, blue = 16 - red;
     for (int row = 0; row < h; ++row) {
-        const Uint32 *from = reinterpret_cast<const Uint32 *>(static_cast<const Uint8 *>(surface->pixels) +
-                                                              size_t(sy + row) * surface->pitch) + sx;
-        Uint8 *to = static_cast<Uint8 *>(target->pixels) + size_t(y + row) * target->pitch + size_t(x) * 3;
-        for (int col = 0; col < w; ++col, to += 3) {
-            const Uint32 v = from[col];
+        const Uint32 *in = reinterpret_cast<const Uint32 *>(static_cast<const Uint8 *>(surface->pixels) +
+                                                            size_t(sy + row) * surface->pitch) + sx;
+        Uint8 *out = static_cast<Uint8 *>(target->pixels) + size_t(y + row) * target->pitch;
+        for (int col = 0; col < w; ++col) {
+            const Uint32 v = in[col];
             const int a = int(v >> 24);
             if (a == 0)
                 continue;
-            to[0] = blend_channel(int(v >> 16 & 0xFF), to[0], a);
-            to[1] = blend_channel(int(v >> 8 & 0xFF), to[1], a);
-            to[2] = blend_channel(int(v & 0xFF), to[2], a);
+            const int r = int(v >> red & 0xFF), g = int(v >> 8 & 0xFF), b = int(v >> blue & 0xFF);
+            if (onto_rgb24) {
+                Uint8 *to = out + size_t(x + col) * 3;
+                to[0] = blend_channel(r, to[0], a);
+                to[1] = blend_channel(g, to[1], a);
+                to[2] = blend_channel(b, to[2], a);
+            } else {
+                Uint16 *to = reinterpret_cast<Uint16 *>(out) + x + col;
+                const int p = *to;
+                const int dr = blend_channel(r, (p >> 11) << 3, a), dg = blend_channel(g, (p >> 5 & 0x3F) << 2, a),
+                          db = blend_channel(b, (p & 0x1F) << 3, a);
+                *to = Uint16((dr >> 3) << 11 | (dg >> 2) << 5 | db >> 3);
+            }
         }
     }
     return true;
@@ -214,7 +237,7 @@ bool blend_argb_onto_rgb24(int x, int y, SDL_Surface *surface, SDL_Surface *targ
 
 void sdl_draw_pic(int x, int y, SDL_Surface *surface, SDL_Surface *target)
 {
-    if (blend_argb_onto_rgb24(x, y, surface, target))
+    if (blend_picture(x, y, surface, target))
         return;
     SDL_Rect place;
     place.x = static_cast<Sint16>(x);

@@ -537,18 +537,21 @@ TEST(SoundScreen, QuickAlphaConversionMakesWhatSdlMakes)
     SDL_Quit();
 }
 
-TEST(SoundScreen, APictureDrawnOntoTheCacheBlendsAsSdlBlendsIt)
+TEST(SoundScreen, APictureDrawnWithItsAlphaBlendsAsSdlBlendsIt)
 {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
     SDL_Surface *display = SDL_SetVideoMode(480, 272, 16, SDL_SWSURFACE);
     ASSERT_NE(display, nullptr);
-    // Every alpha along the rows, colours that run through every value.
-    SDL_Surface *rgba = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 96, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
-    ASSERT_NE(rgba, nullptr);
-    for (int y = 0; y < rgba->h; ++y)
-        for (int x = 0; x < rgba->w; ++x)
-            static_cast<Uint32 *>(rgba->pixels)[y * rgba->pitch / 4 + x] =
-                Uint32(x) << 24 | Uint32(y * 37 & 0xFF) << 16 | Uint32(255 - x) << 8 | Uint32((x * 3 + y) & 0xFF);
+    // As SDL_image gives a PNG with alpha: every alpha along the rows, colours
+    // that run through every value.
+    auto rgba = [] {
+        SDL_Surface *p = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 96, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+        for (int y = 0; p && y < p->h; ++y)
+            for (int x = 0; x < p->w; ++x)
+                static_cast<Uint32 *>(p->pixels)[y * p->pitch / 4 + x] =
+                    Uint32(x) << 24 | Uint32(y * 37 & 0xFF) << 16 | Uint32(255 - x) << 8 | Uint32((x * 3 + y) & 0xFF);
+        return p;
+    };
     struct Case {
         const char *name;
         int x, y;
@@ -563,37 +566,48 @@ TEST(SoundScreen, APictureDrawnOntoTheCacheBlendsAsSdlBlendsIt)
         {"after a blit onto the screen", 10, 20, false, false, true},
     };
     unsigned seed = 11;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        SDL_Surface *picture = display_format_alpha(rgba);
-        ASSERT_NE(picture, nullptr);
-        if (c.surface_alpha)
-            SDL_SetAlpha(picture, SDL_SRCALPHA, 128);
-        if (c.shown_first)
-            sdl_draw_pic(0, 0, picture, display);
-        SDL_Surface *ours = create_surface(480, 272, 24, -1, -1), *sdl = create_surface(480, 272, 24, -1, -1);
-        ASSERT_TRUE(ours && sdl);
-        for (int i = 0; i < sdl->h * sdl->pitch; ++i)
-            static_cast<Uint8 *>(sdl->pixels)[i] = static_cast<Uint8 *>(ours->pixels)[i] =
-                Uint8((seed = seed * 1103515245 + 12345) >> 16);
-        if (c.clip) {
-            SDL_Rect r = {40, 30, 100, 50};
-            SDL_SetClipRect(ours, &r);
-            SDL_SetClipRect(sdl, &r);
-        }
-        sdl_draw_pic(c.x, c.y, picture, ours);
-        SDL_Rect place = {Sint16(c.x), Sint16(c.y), 0, 0};
-        ASSERT_EQ(SDL_UpperBlit(picture, nullptr, sdl, &place), 0);
-        for (int y = 0; y < sdl->h; ++y)
-            ASSERT_EQ(memcmp(static_cast<Uint8 *>(ours->pixels) + y * ours->pitch,
-                             static_cast<Uint8 *>(sdl->pixels) + y * sdl->pitch, size_t(sdl->w) * 3),
-                      0)
-                << "row " << y;
-        SDL_FreeSurface(ours);
-        SDL_FreeSurface(sdl);
-        SDL_FreeSurface(picture);
-    }
-    SDL_FreeSurface(rgba);
+    for (bool converted : {true, false})
+        for (int depth : {24, 16})
+            for (const Case &c : cases) {
+                SCOPED_TRACE(testing::Message() << c.name << (converted ? ", display format" : ", as loaded")
+                                                << ", onto " << depth << " bits");
+                SDL_Surface *loaded = rgba();
+                ASSERT_NE(loaded, nullptr);
+                SDL_Surface *picture = converted ? display_format_alpha(loaded) : loaded;
+                ASSERT_NE(picture, nullptr);
+                if (c.surface_alpha)
+                    SDL_SetAlpha(picture, SDL_SRCALPHA, 128);
+                if (c.shown_first)
+                    sdl_draw_pic(0, 0, picture, display);
+                // The players' cache, or a surface of the screen's format.
+                auto target = [&] {
+                    return depth == 24 ? create_surface(480, 272, 24, -1, -1) : SDL_DisplayFormat(display);
+                };
+                SDL_Surface *ours = target(), *sdl = target();
+                ASSERT_TRUE(ours && sdl);
+                for (int i = 0; i < sdl->h * sdl->pitch; ++i)
+                    static_cast<Uint8 *>(sdl->pixels)[i] = static_cast<Uint8 *>(ours->pixels)[i] =
+                        Uint8((seed = seed * 1103515245 + 12345) >> 16);
+                if (c.clip) {
+                    SDL_Rect r = {40, 30, 100, 50};
+                    SDL_SetClipRect(ours, &r);
+                    SDL_SetClipRect(sdl, &r);
+                }
+                sdl_draw_pic(c.x, c.y, picture, ours);
+                SDL_Rect place = {Sint16(c.x), Sint16(c.y), 0, 0};
+                ASSERT_EQ(SDL_UpperBlit(picture, nullptr, sdl, &place), 0);
+                for (int y = 0; y < sdl->h; ++y)
+                    ASSERT_EQ(memcmp(static_cast<Uint8 *>(ours->pixels) + y * ours->pitch,
+                                     static_cast<Uint8 *>(sdl->pixels) + y * sdl->pitch,
+                                     size_t(sdl->w) * sdl->format->BytesPerPixel),
+                              0)
+                        << "row " << y;
+                SDL_FreeSurface(ours);
+                SDL_FreeSurface(sdl);
+                if (picture != loaded)
+                    SDL_FreeSurface(picture);
+                SDL_FreeSurface(loaded);
+            }
     SDL_Quit();
 }
 
