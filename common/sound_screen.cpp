@@ -88,6 +88,12 @@ Layout layout_of(const SDL_PixelFormat *f)
     return Layout::OTHER;
 }
 
+bool is_rgb565(const SDL_PixelFormat *f)
+{
+    return f->BitsPerPixel == 16 && f->BytesPerPixel == 2 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 &&
+           f->Bmask == 0x001F && f->Amask == 0;
+}
+
 // One row of `w` pixels of `from` into ARGB8888.
 void row_to_argb(Layout from, const Uint8 *src, Uint32 *dst, int w)
 {
@@ -152,6 +158,28 @@ SDL_Surface *display_format_alpha(SDL_Surface *surface)
     return out;
 }
 
+SDL_Surface *convert_to_format(SDL_Surface *surface, SDL_PixelFormat *format)
+{
+    if (!surface || !format || layout_of(surface->format) != Layout::RGB24 || !is_rgb565(format) ||
+        (surface->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCEL)) || SDL_MUSTLOCK(surface) ||
+        surface->locked || !surface->pixels)
+        return SDL_ConvertSurface(surface, format, SDL_SWSURFACE);
+    SDL_Surface *out = SDL_CreateRGBSurface(SDL_SWSURFACE, surface->w, surface->h, 16, format->Rmask, format->Gmask,
+                                            format->Bmask, format->Amask);
+    if (!out || SDL_MUSTLOCK(out)) {
+        SDL_FreeSurface(out);
+        return SDL_ConvertSurface(surface, format, SDL_SWSURFACE);
+    }
+    for (int y = 0; y < surface->h; ++y) {
+        const Uint8 *in = static_cast<const Uint8 *>(surface->pixels) + size_t(y) * surface->pitch;
+        Uint16 *to = reinterpret_cast<Uint16 *>(static_cast<Uint8 *>(out->pixels) + size_t(y) * out->pitch);
+        for (int x = 0; x < surface->w; ++x, in += 3)
+            to[x] = Uint16((in[0] >> 3) << 11 | (in[1] >> 2) << 5 | in[2] >> 3);
+    }
+    SDL_SetClipRect(out, &surface->clip_rect);
+    return out;
+}
+
 // ---- Both kits ----
 
 namespace {
@@ -159,12 +187,6 @@ namespace {
 // One channel as SDL 1.2 blends a source pixel of alpha `a` over a
 // destination without alpha in its generic blitter.
 inline Uint8 blend_channel(int s, int d, int a) { return Uint8((((s - d) * a + 255) >> 8) + d); }
-
-bool is_rgb565(const SDL_PixelFormat *f)
-{
-    return f->BitsPerPixel == 16 && f->BytesPerPixel == 2 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 &&
-           f->Bmask == 0x001F && f->Amask == 0;
-}
 
 // The picture blended onto the target as SDL_UpperBlit blends it there, pixel
 // for pixel, for the pairs that SDL blits through its generic path, several

@@ -611,6 +611,47 @@ TEST(SoundScreen, APictureDrawnWithItsAlphaBlendsAsSdlBlendsIt)
     SDL_Quit();
 }
 
+TEST(SoundScreen, TheCacheConvertedToTheScreensFormatIsWhatSdlMakes)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    SDL_Surface *display = SDL_SetVideoMode(480, 272, 16, SDL_SWSURFACE);
+    ASSERT_NE(display, nullptr);
+    unsigned seed = 5;
+    for (bool clipped : {false, true}) {
+        SCOPED_TRACE(clipped ? "clipped" : "whole");
+        SDL_Surface *cache = create_surface(480, 272, 24, -1, -1);
+        ASSERT_NE(cache, nullptr);
+        for (int i = 0; i < cache->h * cache->pitch; ++i)
+            static_cast<Uint8 *>(cache->pixels)[i] = Uint8((seed = seed * 1103515245 + 12345) >> 16);
+        if (clipped) {
+            SDL_Rect r = {3, 4, 50, 60};
+            SDL_SetClipRect(cache, &r);
+        }
+        SDL_Surface *ours = convert_to_format(cache, display->format);
+        SDL_Surface *sdl = SDL_ConvertSurface(cache, display->format, SDL_SWSURFACE);
+        ASSERT_TRUE(ours && sdl);
+        EXPECT_EQ(ours->flags, sdl->flags);
+        EXPECT_EQ(ours->format->BitsPerPixel, sdl->format->BitsPerPixel);
+        EXPECT_EQ(ours->format->Rmask, sdl->format->Rmask);
+        EXPECT_EQ(ours->format->Bmask, sdl->format->Bmask);
+        EXPECT_EQ(ours->format->Amask, sdl->format->Amask);
+        EXPECT_EQ(ours->format->alpha, sdl->format->alpha);
+        EXPECT_EQ(ours->clip_rect.x, sdl->clip_rect.x);
+        EXPECT_EQ(ours->clip_rect.w, sdl->clip_rect.w);
+        EXPECT_EQ(ours->clip_rect.h, sdl->clip_rect.h);
+        ASSERT_EQ(ours->w, sdl->w);
+        for (int y = 0; y < sdl->h; ++y)
+            ASSERT_EQ(memcmp(static_cast<Uint8 *>(ours->pixels) + y * ours->pitch,
+                             static_cast<Uint8 *>(sdl->pixels) + y * sdl->pitch, size_t(sdl->w) * 2),
+                      0)
+                << "row " << y;
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(sdl);
+        SDL_FreeSurface(cache);
+    }
+    SDL_Quit();
+}
+
 TEST(SoundScreen, CreatedSurfacesHaveTheirMasksAndFill)
 {
     struct Case {
