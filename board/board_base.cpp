@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -68,25 +71,47 @@ long board_state_number(const std::string &file, const std::string &key, long fa
 
 void board_state_set(const std::string &file, const std::string &key, const std::string &value)
 {
-    std::vector<std::string> lines;
-    bool replaced = false;
+    const std::string path = board_state_path(file);
+    std::string before;
     {
-        std::ifstream in(board_state_path(file));
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.compare(0, key.size() + 1, key + "=") == 0) {
-                line = key + "=" + value;
-                replaced = true;
-            }
-            lines.push_back(line);
+        std::ifstream in(path, std::ios::binary);
+        before.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string after;
+    bool replaced = false;
+    std::istringstream lines(before);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.compare(0, key.size() + 1, key + "=") == 0) {
+            line = key + "=" + value;
+            replaced = true;
         }
+        after += line + '\n';
     }
     if (!replaced)
-        lines.push_back(key + "=" + value);
+        after += key + "=" + value + '\n';
+    // The programs set the same state again and again (a volume, the tuner's
+    // power): the file stays as it is then. Otherwise it is written over its
+    // start and cut only when it was longer, since a truncation before every
+    // write costs more than the write.
+    if (after == before)
+        return;
     mkdir((board_root() + "/board").c_str(), 0755);
-    std::ofstream out(board_state_path(file), std::ios::trunc);
-    for (const std::string &l : lines)
-        out << l << '\n';
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    size_t done = 0;
+    while (done < after.size()) {
+        ssize_t n = pwrite(fd, after.data() + done, after.size() - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    if (done == after.size() && after.size() < before.size() && ftruncate(fd, off_t(after.size())) != 0)
+        perror("board state");
+    close(fd);
 }
 
 void board_log(const std::string &file, const std::string &line)

@@ -88,6 +88,12 @@ Layout layout_of(const SDL_PixelFormat *f)
     return Layout::OTHER;
 }
 
+bool is_rgb565(const SDL_PixelFormat *f)
+{
+    return f->BitsPerPixel == 16 && f->BytesPerPixel == 2 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 &&
+           f->Bmask == 0x001F && f->Amask == 0;
+}
+
 // One row of `w` pixels of `from` into ARGB8888.
 void row_to_argb(Layout from, const Uint8 *src, Uint32 *dst, int w)
 {
@@ -152,10 +158,109 @@ SDL_Surface *display_format_alpha(SDL_Surface *surface)
     return out;
 }
 
+SDL_Surface *convert_to_format(SDL_Surface *surface, SDL_PixelFormat *format)
+{
+    if (!surface || !format || layout_of(surface->format) != Layout::RGB24 || !is_rgb565(format) ||
+        (surface->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCEL)) || SDL_MUSTLOCK(surface) ||
+        surface->locked || !surface->pixels)
+        return SDL_ConvertSurface(surface, format, SDL_SWSURFACE);
+    SDL_Surface *out = SDL_CreateRGBSurface(SDL_SWSURFACE, surface->w, surface->h, 16, format->Rmask, format->Gmask,
+                                            format->Bmask, format->Amask);
+    if (!out || SDL_MUSTLOCK(out)) {
+        SDL_FreeSurface(out);
+        return SDL_ConvertSurface(surface, format, SDL_SWSURFACE);
+    }
+    for (int y = 0; y < surface->h; ++y) {
+        const Uint8 *in = static_cast<const Uint8 *>(surface->pixels) + size_t(y) * surface->pitch;
+        Uint16 *to = reinterpret_cast<Uint16 *>(static_cast<Uint8 *>(out->pixels) + size_t(y) * out->pitch);
+        for (int x = 0; x < surface->w; ++x, in += 3)
+            to[x] = Uint16((in[0] >> 3) << 11 | (in[1] >> 2) << 5 | in[2] >> 3);
+    }
+    SDL_SetClipRect(out, &surface->clip_rect);
+    return out;
+}
+
 // ---- Both kits ----
+
+namespace {
+
+// One channel as SDL 1.2 blends a source pixel of alpha `a` over a
+// destination without alpha in its generic blitter.
+inline Uint8 blend_channel(int s, int d, int a) { return Uint8((((s - d) * a + 255) >> 8) + d); }
+
+// The picture blended onto the target as SDL_UpperBlit blends it there, pixel
+// for pixel, for the pairs that SDL blits through its generic path, several
+// calls per pixel: a picture with its own alpha, ARGB8888 (display_format_alpha)
+// or RGBA8888 (SDL_image's), onto RGB24 (the players' cache), and RGBA8888
+// onto RGB565 (the screen; ARGB8888 has a path of SDL's own there). False for
+// any other pair, which SDL blits. A surface alpha counts for nothing where
+// the pixels have their own, in SDL as here.
+bool blend_picture(int x, int y, SDL_Surface *surface, SDL_Surface *target)
+{
+    if (!surface || !target || !surface->pixels || !target->pixels || surface->locked || target->locked ||
+        (surface->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL)) != SDL_SRCALPHA ||
+        (target->flags & SDL_RLEACCEL) || SDL_MUSTLOCK(surface) || SDL_MUSTLOCK(target))
+        return false;
+    const Layout from = layout_of(surface->format);
+    const bool onto_rgb24 = layout_of(target->format) == Layout::RGB24;
+    if (!(from == Layout::ARGB32 && onto_rgb24) &&
+        !(from == Layout::RGBA32 && (onto_rgb24 || is_rgb565(target->format))))
+        return false;
+    // The place as SDL_Rect holds it.
+    x = Sint16(x);
+    y = Sint16(y);
+    // SDL_UpperBlit's clipping to the target's clip rectangle.
+    const SDL_Rect &clip = target->clip_rect;
+    int sx = 0, sy = 0, w = surface->w, h = surface->h;
+    if (clip.x > x) {
+        w -= clip.x - x;
+        sx += clip.x - x;
+        x = clip.x;
+    }
+    if (x + w > clip.x + clip.w)
+        w = clip.x + clip.w - x;
+    if (clip.y > y) {
+        h -= clip.y - y;
+        sy += clip.y - y;
+        y = clip.y;
+    }
+    if (y + h > clip.y + clip.h)
+        h = clip.y + clip.h - y;
+    // Where red and blue lie in the picture's pixel.
+    const int red = from == Layout::ARGB32 ? 16 : 0, blue = 16 - red;
+    for (int row = 0; row < h; ++row) {
+        const Uint32 *in = reinterpret_cast<const Uint32 *>(static_cast<const Uint8 *>(surface->pixels) +
+                                                            size_t(sy + row) * surface->pitch) + sx;
+        Uint8 *out = static_cast<Uint8 *>(target->pixels) + size_t(y + row) * target->pitch;
+        for (int col = 0; col < w; ++col) {
+            const Uint32 v = in[col];
+            const int a = int(v >> 24);
+            if (a == 0)
+                continue;
+            const int r = int(v >> red & 0xFF), g = int(v >> 8 & 0xFF), b = int(v >> blue & 0xFF);
+            if (onto_rgb24) {
+                Uint8 *to = out + size_t(x + col) * 3;
+                to[0] = blend_channel(r, to[0], a);
+                to[1] = blend_channel(g, to[1], a);
+                to[2] = blend_channel(b, to[2], a);
+            } else {
+                Uint16 *to = reinterpret_cast<Uint16 *>(out) + x + col;
+                const int p = *to;
+                const int dr = blend_channel(r, (p >> 11) << 3, a), dg = blend_channel(g, (p >> 5 & 0x3F) << 2, a),
+                          db = blend_channel(b, (p & 0x1F) << 3, a);
+                *to = Uint16((dr >> 3) << 11 | (dg >> 2) << 5 | db >> 3);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 void sdl_draw_pic(int x, int y, SDL_Surface *surface, SDL_Surface *target)
 {
+    if (blend_picture(x, y, surface, target))
+        return;
     SDL_Rect place;
     place.x = static_cast<Sint16>(x);
     place.y = static_cast<Sint16>(y);

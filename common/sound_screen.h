@@ -79,6 +79,10 @@ inline void apply_surface(int x, int y, SDL_Surface *source, SDL_Surface *destin
 // that SDL_image gives PNG pictures (RGB, RGBA) and SDL_ttf gives texts
 // (ARGB), where SDL 1.2 converts pixel by pixel through its generic path.
 SDL_Surface *display_format_alpha(SDL_Surface *surface);
+// SDL_ConvertSurface(surface, format, SDL_SWSURFACE), the same surface made
+// in one pass from RGB24 (the players' cache) to RGB565 (the screen), where
+// SDL converts pixel by pixel through its generic path.
+SDL_Surface *convert_to_format(SDL_Surface *surface, SDL_PixelFormat *format);
 
 // Player kit.
 void init_rect(SDL_Rect *rect, int x, int y, int w, int h);

@@ -328,7 +328,7 @@ void draw_ap_cartoon(SDL_Surface *screen)
             bg_compose_flag = 0;
             free_surface(screen_cache_shown);
             // The same conversion a blit of the cache makes, once.
-            screen_cache_shown = SDL_ConvertSurface(screen_cache, screen->format, SDL_SWSURFACE);
+            screen_cache_shown = convert_to_format(screen_cache, screen->format);
         }
         sdl_draw_pic(0, 0, same_format(screen_cache_shown, screen) ? screen_cache_shown : screen_cache, screen);
     } else {

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -234,4 +236,32 @@ TEST(BoardDevices, DrawingIntoTheMappedFramebufferShowsInTheBoardsPicture)
     EXPECT_EQ(at(2, 0), 0x000000u);
     SDL_FreeSurface(rgb);
     SDL_FreeSurface(shot);
+}
+
+TEST(BoardState, ASetKeyReplacesItsLineInPlaceAndKeepsTheOthers)
+{
+    TestBoard board;
+    auto content = [] {
+        std::ifstream in(board_state_path("state"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    struct Step {
+        const char *key, *value, *file;
+    } steps[] = {
+        {"power", "1", "power=1\n"},
+        {"volume", "15", "power=1\nvolume=15\n"},
+        {"volume", "15", "power=1\nvolume=15\n"},  // the same again
+        {"power", "0", "power=0\nvolume=15\n"},
+        {"volume", "3", "power=0\nvolume=3\n"},     // shorter: the old tail is cut
+        {"volume", "1024", "power=0\nvolume=1024\n"},
+    };
+    for (const Step &s : steps) {
+        board_state_set("state", s.key, s.value);
+        EXPECT_EQ(content(), s.file) << s.key << "=" << s.value;
+    }
+    // A last line without its newline is ended when the file is written.
+    std::ofstream(board_state_path("state"), std::ios::binary | std::ios::trunc) << "power=0\nvolume=1";
+    board_state_set("state", "power", "0");
+    EXPECT_EQ(content(), "power=0\nvolume=1\n");
+    EXPECT_EQ(board_state_get("state", "volume"), "1");
 }

@@ -1,5 +1,6 @@
 #include "event_poll.h"
 #include "program.h"
+#include "regular_file.h"
 #include "settings.h"
 #include "sound_screen.h"
 #include "special_files.h"
@@ -417,6 +418,40 @@ TEST(SoundScreen, PicturesAreConvertedToTheDisplayFormat)
     }
 }
 
+TEST(SoundScreen, APictureLoadsTheSameWhetherReadWholeOrAsAStreamPastTheBound)
+{
+    TestBoard board;
+    // A BMP of 800 x 480 (24 bits) is over the whole-file bound of 1 MiB; a
+    // 40 x 20 one is under it.
+    for (int w : {40, 800}) {
+        SCOPED_TRACE(w);
+        const int h = w == 40 ? 20 : 480;
+        const std::string path = "/usr/local/apps/fm/resource/fm/big.bmp";
+        board.write(path, "");
+        SDL_Surface *source = create_surface(w, h, 32, 0x000000, -1);
+        ASSERT_NE(source, nullptr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                static_cast<Uint32 *>(source->pixels)[y * source->pitch / 4 + x] = Uint32(x * 7 + y * 131);
+        ASSERT_EQ(SDL_SaveBMP(source, board.path(path).c_str()), 0);
+        EXPECT_EQ(board.read(path).size() > OUTSIDE_FILE_LIMIT, w == 800);
+        SDL_Surface *loaded = load_picture_file(path.c_str());
+        SDL_Surface *expected = SDL_LoadBMP(board.path(path).c_str());
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_EQ(loaded->w, w);
+        ASSERT_EQ(loaded->h, h);
+        ASSERT_EQ(loaded->format->BitsPerPixel, expected->format->BitsPerPixel);
+        for (int y = 0; y < h; ++y)
+            ASSERT_EQ(memcmp(static_cast<Uint8 *>(loaded->pixels) + y * loaded->pitch,
+                             static_cast<Uint8 *>(expected->pixels) + y * expected->pitch,
+                             size_t(w) * expected->format->BytesPerPixel), 0) << "row " << y;
+        SDL_FreeSurface(loaded);
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(source);
+    }
+}
+
 TEST(SoundScreen, AMappedResourceReadsAsTheFileAndOnlyARegularFileMaps)
 {
     TestBoard board;
@@ -498,6 +533,121 @@ TEST(SoundScreen, QuickAlphaConversionMakesWhatSdlMakes)
             SDL_FreeSurface(sdl);
             SDL_FreeSurface(src);
         }
+    }
+    SDL_Quit();
+}
+
+TEST(SoundScreen, APictureDrawnWithItsAlphaBlendsAsSdlBlendsIt)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    SDL_Surface *display = SDL_SetVideoMode(480, 272, 16, SDL_SWSURFACE);
+    ASSERT_NE(display, nullptr);
+    // As SDL_image gives a PNG with alpha: every alpha along the rows, colours
+    // that run through every value.
+    auto rgba = [] {
+        SDL_Surface *p = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 96, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+        for (int y = 0; p && y < p->h; ++y)
+            for (int x = 0; x < p->w; ++x)
+                static_cast<Uint32 *>(p->pixels)[y * p->pitch / 4 + x] =
+                    Uint32(x) << 24 | Uint32(y * 37 & 0xFF) << 16 | Uint32(255 - x) << 8 | Uint32((x * 3 + y) & 0xFF);
+        return p;
+    };
+    struct Case {
+        const char *name;
+        int x, y;
+        bool clip, surface_alpha, shown_first;
+    } cases[] = {
+        {"inside", 10, 20, false, false, false},
+        {"over the top-left corner", -30, -40, false, false, false},
+        {"over the bottom-right corner", 400, 200, false, false, false},
+        {"within a clip rectangle", 5, 5, true, false, false},
+        {"past the place's 16 bits", 65536 + 12, 3, false, false, false},
+        {"with a surface alpha", 10, 20, false, true, false},
+        {"after a blit onto the screen", 10, 20, false, false, true},
+    };
+    unsigned seed = 11;
+    for (bool converted : {true, false})
+        for (int depth : {24, 16})
+            for (const Case &c : cases) {
+                SCOPED_TRACE(testing::Message() << c.name << (converted ? ", display format" : ", as loaded")
+                                                << ", onto " << depth << " bits");
+                SDL_Surface *loaded = rgba();
+                ASSERT_NE(loaded, nullptr);
+                SDL_Surface *picture = converted ? display_format_alpha(loaded) : loaded;
+                ASSERT_NE(picture, nullptr);
+                if (c.surface_alpha)
+                    SDL_SetAlpha(picture, SDL_SRCALPHA, 128);
+                if (c.shown_first)
+                    sdl_draw_pic(0, 0, picture, display);
+                // The players' cache, or a surface of the screen's format.
+                auto target = [&] {
+                    return depth == 24 ? create_surface(480, 272, 24, -1, -1) : SDL_DisplayFormat(display);
+                };
+                SDL_Surface *ours = target(), *sdl = target();
+                ASSERT_TRUE(ours && sdl);
+                for (int i = 0; i < sdl->h * sdl->pitch; ++i)
+                    static_cast<Uint8 *>(sdl->pixels)[i] = static_cast<Uint8 *>(ours->pixels)[i] =
+                        Uint8((seed = seed * 1103515245 + 12345) >> 16);
+                if (c.clip) {
+                    SDL_Rect r = {40, 30, 100, 50};
+                    SDL_SetClipRect(ours, &r);
+                    SDL_SetClipRect(sdl, &r);
+                }
+                sdl_draw_pic(c.x, c.y, picture, ours);
+                SDL_Rect place = {Sint16(c.x), Sint16(c.y), 0, 0};
+                ASSERT_EQ(SDL_UpperBlit(picture, nullptr, sdl, &place), 0);
+                for (int y = 0; y < sdl->h; ++y)
+                    ASSERT_EQ(memcmp(static_cast<Uint8 *>(ours->pixels) + y * ours->pitch,
+                                     static_cast<Uint8 *>(sdl->pixels) + y * sdl->pitch,
+                                     size_t(sdl->w) * sdl->format->BytesPerPixel),
+                              0)
+                        << "row " << y;
+                SDL_FreeSurface(ours);
+                SDL_FreeSurface(sdl);
+                if (picture != loaded)
+                    SDL_FreeSurface(picture);
+                SDL_FreeSurface(loaded);
+            }
+    SDL_Quit();
+}
+
+TEST(SoundScreen, TheCacheConvertedToTheScreensFormatIsWhatSdlMakes)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    SDL_Surface *display = SDL_SetVideoMode(480, 272, 16, SDL_SWSURFACE);
+    ASSERT_NE(display, nullptr);
+    unsigned seed = 5;
+    for (bool clipped : {false, true}) {
+        SCOPED_TRACE(clipped ? "clipped" : "whole");
+        SDL_Surface *cache = create_surface(480, 272, 24, -1, -1);
+        ASSERT_NE(cache, nullptr);
+        for (int i = 0; i < cache->h * cache->pitch; ++i)
+            static_cast<Uint8 *>(cache->pixels)[i] = Uint8((seed = seed * 1103515245 + 12345) >> 16);
+        if (clipped) {
+            SDL_Rect r = {3, 4, 50, 60};
+            SDL_SetClipRect(cache, &r);
+        }
+        SDL_Surface *ours = convert_to_format(cache, display->format);
+        SDL_Surface *sdl = SDL_ConvertSurface(cache, display->format, SDL_SWSURFACE);
+        ASSERT_TRUE(ours && sdl);
+        EXPECT_EQ(ours->flags, sdl->flags);
+        EXPECT_EQ(ours->format->BitsPerPixel, sdl->format->BitsPerPixel);
+        EXPECT_EQ(ours->format->Rmask, sdl->format->Rmask);
+        EXPECT_EQ(ours->format->Bmask, sdl->format->Bmask);
+        EXPECT_EQ(ours->format->Amask, sdl->format->Amask);
+        EXPECT_EQ(ours->format->alpha, sdl->format->alpha);
+        EXPECT_EQ(ours->clip_rect.x, sdl->clip_rect.x);
+        EXPECT_EQ(ours->clip_rect.w, sdl->clip_rect.w);
+        EXPECT_EQ(ours->clip_rect.h, sdl->clip_rect.h);
+        ASSERT_EQ(ours->w, sdl->w);
+        for (int y = 0; y < sdl->h; ++y)
+            ASSERT_EQ(memcmp(static_cast<Uint8 *>(ours->pixels) + y * ours->pitch,
+                             static_cast<Uint8 *>(sdl->pixels) + y * sdl->pitch, size_t(sdl->w) * 2),
+                      0)
+                << "row " << y;
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(sdl);
+        SDL_FreeSurface(cache);
     }
     SDL_Quit();
 }
