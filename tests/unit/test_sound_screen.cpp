@@ -224,8 +224,10 @@ TEST(SoundScreen, TheAudioDeviceIsLetGoBetweenClicksAndTheNextClickStillPlays)
     const std::string played = board.root() + "/played.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "5", 1);
-    board.write(std::string("/") + DEFAULT_SOUNDS + "2.wav", wav_file(1100));  // 50 ms
+    // About real time, and a click long enough to be still playing when the
+    // test looks, however late a loaded machine lets it look.
+    setenv("SDL_DISKAUDIODELAY", "20", 1);
+    board.write(std::string("/") + DEFAULT_SOUNDS + "2.wav", wav_file(11025));  // 500 ms
     program_select(PROGRAM_TUNOVA_SET);
     captured_stdout([] { sys_init(); });
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
