@@ -104,6 +104,17 @@ std::string wide_text(TTF_Font *font)
     return "";
 }
 
+// The first row in which `a` differs from `b` over b's width, or -1.
+int first_differing_row(const SDL_Surface *a, const SDL_Surface *b)
+{
+    const size_t bytes = size_t(b->w) * b->format->BytesPerPixel;
+    for (int y = 0; y < b->h; ++y)
+        if (memcmp(static_cast<const Uint8 *>(a->pixels) + y * a->pitch,
+                   static_cast<const Uint8 *>(b->pixels) + y * b->pitch, bytes) != 0)
+            return y;
+    return -1;
+}
+
 }  // namespace
 
 TEST(SoundScreen, SoundPathsFollowTheDirectoryDirectly)
@@ -444,10 +455,7 @@ TEST(SoundScreen, APictureLoadsTheSameWhetherReadWholeOrAsAStreamPastTheBound)
         ASSERT_EQ(loaded->w, w);
         ASSERT_EQ(loaded->h, h);
         ASSERT_EQ(loaded->format->BitsPerPixel, expected->format->BitsPerPixel);
-        for (int y = 0; y < h; ++y)
-            ASSERT_EQ(memcmp(static_cast<Uint8 *>(loaded->pixels) + y * loaded->pitch,
-                             static_cast<Uint8 *>(expected->pixels) + y * expected->pitch,
-                             size_t(w) * expected->format->BytesPerPixel), 0) << "row " << y;
+        ASSERT_EQ(first_differing_row(loaded, expected), -1);
         SDL_FreeSurface(loaded);
         SDL_FreeSurface(expected);
         SDL_FreeSurface(source);
@@ -526,11 +534,7 @@ TEST(SoundScreen, QuickAlphaConversionMakesWhatSdlMakes)
             EXPECT_EQ(o.Amask, s.Amask);
             EXPECT_EQ(o.alpha, s.alpha);
             EXPECT_EQ(o.colorkey, s.colorkey);
-            for (int y = 0; y < sdl->h; ++y)
-                EXPECT_EQ(memcmp(static_cast<Uint8 *>(ours->pixels) + y * ours->pitch,
-                                 static_cast<Uint8 *>(sdl->pixels) + y * sdl->pitch, size_t(sdl->w) * 4),
-                          0)
-                    << "row " << y;
+            EXPECT_EQ(first_differing_row(ours, sdl), -1);
             SDL_FreeSurface(ours);
             SDL_FreeSurface(sdl);
             SDL_FreeSurface(src);
@@ -598,12 +602,7 @@ TEST(SoundScreen, APictureDrawnWithItsAlphaBlendsAsSdlBlendsIt)
                 sdl_draw_pic(c.x, c.y, picture, ours);
                 SDL_Rect place = {Sint16(c.x), Sint16(c.y), 0, 0};
                 ASSERT_EQ(SDL_UpperBlit(picture, nullptr, sdl, &place), 0);
-                for (int y = 0; y < sdl->h; ++y)
-                    ASSERT_EQ(memcmp(static_cast<Uint8 *>(ours->pixels) + y * ours->pitch,
-                                     static_cast<Uint8 *>(sdl->pixels) + y * sdl->pitch,
-                                     size_t(sdl->w) * sdl->format->BytesPerPixel),
-                              0)
-                        << "row " << y;
+                ASSERT_EQ(first_differing_row(ours, sdl), -1);
                 SDL_FreeSurface(ours);
                 SDL_FreeSurface(sdl);
                 if (picture != loaded)
@@ -642,11 +641,7 @@ TEST(SoundScreen, TheCacheConvertedToTheScreensFormatIsWhatSdlMakes)
         EXPECT_EQ(ours->clip_rect.w, sdl->clip_rect.w);
         EXPECT_EQ(ours->clip_rect.h, sdl->clip_rect.h);
         ASSERT_EQ(ours->w, sdl->w);
-        for (int y = 0; y < sdl->h; ++y)
-            ASSERT_EQ(memcmp(static_cast<Uint8 *>(ours->pixels) + y * ours->pitch,
-                             static_cast<Uint8 *>(sdl->pixels) + y * sdl->pitch, size_t(sdl->w) * 2),
-                      0)
-                << "row " << y;
+        ASSERT_EQ(first_differing_row(ours, sdl), -1);
         SDL_FreeSurface(ours);
         SDL_FreeSurface(sdl);
         SDL_FreeSurface(cache);
