@@ -1,5 +1,6 @@
 #include "home.h"
 
+#include "battery_tick.h"
 #include "battery_volume.h"
 #include "event_poll.h"
 #include "file_list.h"
@@ -36,7 +37,6 @@ constexpr int CELL_W = 80, CELL_H = 72, GRID_TOP = 30;
 constexpr int ROWS_PER_PAGE = 8, ROW_H = 26, LIST_TOP = 34;
 constexpr int FOOTER_Y = 250;
 // The battery is read again as often as the programs' status bars do.
-constexpr Uint32 BATTERY_TICK_MS = 3000;
 
 const SDL_Color AMBER = {255, 178, 84, 0};
 const SDL_Color DIM = {170, 180, 200, 0};
@@ -899,7 +899,8 @@ int home_main(int, char **)
         home.gauge[i] = load_image(gauge[i]);
     battery_init();
     home.battery = get_bat_val();
-    Uint32 battery_tick = SDL_GetTicks() + BATTERY_TICK_MS;
+    BatteryTick battery_tick;
+    battery_tick.restart();
 
     bool running = true;
     bool dirty = true;
@@ -913,9 +914,8 @@ int home_main(int, char **)
         SDL_Event e;
         // It sleeps until an event, the battery's tick, or the end of a
         // background program (SIGCHLD wakes the wait).
-        if (!poll_event_until(&e, battery_tick)) {
-            if (tick_reached(SDL_GetTicks(), battery_tick)) {
-                battery_tick = SDL_GetTicks() + BATTERY_TICK_MS;
+        if (!poll_event_until(&e, battery_tick.wait_deadline())) {
+            if (battery_tick.passed()) {
                 int reading = get_bat_val();
                 dirty = dirty || battery_gauge_split(reading) != battery_gauge_split(home.battery);
                 home.battery = reading;
