@@ -360,7 +360,7 @@ void seek_back()
 void ap_add_vol()
 {
     int vol = ap_get_cur_vol() + 1;
-    set_volume(vol > AP_VOL_MAX ? AP_VOL_MAX : vol);
+    set_volume(vol > VOLUME_STEP_MAX ? VOLUME_STEP_MAX : vol);
 }
 
 void ap_dec_vol()

@@ -17,7 +17,6 @@
 constexpr Uint32 AP_POLL_INTERVAL_MS = 500;  // position request and redraw
 constexpr int AP_KEY_REPEAT_DELAY_MS = 500;
 constexpr int AP_KEY_REPEAT_INTERVAL_MS = 240;
-constexpr int AP_VOL_MAX = 30;
 constexpr int AP_EQ_MAX = 7;
 
 extern SuiteTimerId t_id;  // the current track's position timer, or 0
