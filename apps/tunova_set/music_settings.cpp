@@ -3,7 +3,6 @@
 #include "ap_attr.h"
 #include "battery_tick.h"
 #include "battery_volume.h"
-#include "crc.h"
 #include "display_power.h"
 #include "event_poll.h"
 #include "playlist.h"
