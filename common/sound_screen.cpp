@@ -3,6 +3,7 @@
 #include "kernel_controls.h"
 #include "program.h"
 #include "regular_file.h"
+#include "surface_layout.h"
 
 #include <climits>
 #include <cstring>
@@ -70,30 +71,6 @@ void sdlFlipScreen() { SDL_Flip(screen); }
 
 namespace {
 
-enum class Layout { OTHER, RGB24, RGBA32, ARGB32 };
-
-Layout layout_of(const SDL_PixelFormat *f)
-{
-    if (SDL_BYTEORDER != SDL_LIL_ENDIAN)
-        return Layout::OTHER;
-    if (f->BitsPerPixel == 24 && f->BytesPerPixel == 3 && f->Rmask == 0xFF && f->Gmask == 0xFF00 &&
-        f->Bmask == 0xFF0000 && f->Amask == 0)
-        return Layout::RGB24;
-    if (f->BitsPerPixel == 32 && f->BytesPerPixel == 4 && f->Gmask == 0xFF00 && f->Amask == 0xFF000000) {
-        if (f->Rmask == 0xFF && f->Bmask == 0xFF0000)
-            return Layout::RGBA32;
-        if (f->Rmask == 0xFF0000 && f->Bmask == 0xFF)
-            return Layout::ARGB32;
-    }
-    return Layout::OTHER;
-}
-
-bool is_rgb565(const SDL_PixelFormat *f)
-{
-    return f->BitsPerPixel == 16 && f->BytesPerPixel == 2 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 &&
-           f->Bmask == 0x001F && f->Amask == 0;
-}
-
 // One row of `w` pixels of `from` into ARGB8888.
 void row_to_argb(Layout from, const Uint8 *src, Uint32 *dst, int w)
 {
@@ -121,37 +98,10 @@ void row_to_argb(Layout from, const Uint8 *src, Uint32 *dst, int w)
 
 SDL_Surface *display_format_alpha(SDL_Surface *surface)
 {
-    const Layout from = surface ? layout_of(surface->format) : Layout::OTHER;
-    // A colour key or a surface alpha changes what SDL makes of the pixels.
-    if (from == Layout::OTHER || (surface->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL)) ||
-        surface->format->alpha != SDL_ALPHA_OPAQUE || SDL_MUSTLOCK(surface) || surface->w <= 0 || surface->h <= 0)
-        return SDL_DisplayFormatAlpha(surface);
-    // What SDL would make, learnt from its conversion of one pixel.
-    SDL_Surface *one = SDL_CreateRGBSurfaceFrom(surface->pixels, 1, 1, surface->format->BitsPerPixel,
-                                                surface->pitch, surface->format->Rmask, surface->format->Gmask,
-                                                surface->format->Bmask, surface->format->Amask);
-    if (!one)
-        return SDL_DisplayFormatAlpha(surface);
-    one->flags = (one->flags & SDL_PREALLOC) | (surface->flags & ~SDL_PREALLOC);
-    SDL_Surface *probe = SDL_DisplayFormatAlpha(one);
-    SDL_FreeSurface(one);
-    if (!probe)
-        return nullptr;
-    const SDL_PixelFormat *pf = probe->format;
-    SDL_Surface *out = nullptr;
-    if (layout_of(pf) == Layout::ARGB32 && !(probe->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL)))
-        out = SDL_CreateRGBSurface(probe->flags & ~(SDL_SRCALPHA | SDL_RLEACCELOK), surface->w, surface->h, 32,
-                                   pf->Rmask, pf->Gmask, pf->Bmask, pf->Amask);
-    if (out) {
-        SDL_SetAlpha(out, probe->flags & (SDL_SRCALPHA | SDL_RLEACCELOK), pf->alpha);
-        if (out->flags != probe->flags || SDL_MUSTLOCK(out)) {
-            SDL_FreeSurface(out);
-            out = nullptr;
-        }
-    }
-    SDL_FreeSurface(probe);
+    SDL_Surface *out = surface ? display_alpha_surface(surface, surface->w, surface->h) : nullptr;
     if (!out)
         return SDL_DisplayFormatAlpha(surface);
+    const Layout from = layout_of(surface->format);
     for (int y = 0; y < surface->h; ++y)
         row_to_argb(from, static_cast<const Uint8 *>(surface->pixels) + size_t(y) * surface->pitch,
                     reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(out->pixels) + size_t(y) * out->pitch), surface->w);

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 // A `w` x `h` picture in colour `c` at `device_path`, saved as BMP whatever
@@ -17,4 +18,15 @@ inline void put_picture(const TestBoard &board, const std::string &device_path, 
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, c.r, c.g, c.b));
     ASSERT_EQ(SDL_SaveBMP(s, board.path(device_path).c_str()), 0);
     SDL_FreeSurface(s);
+}
+
+// The first row in which `a` differs from `b` over b's width, or -1.
+inline int first_differing_row(const SDL_Surface *a, const SDL_Surface *b)
+{
+    const size_t bytes = size_t(b->w) * b->format->BytesPerPixel;
+    for (int y = 0; y < b->h; ++y)
+        if (memcmp(static_cast<const Uint8 *>(a->pixels) + y * a->pitch,
+                   static_cast<const Uint8 *>(b->pixels) + y * b->pitch, bytes) != 0)
+            return y;
+    return -1;
 }

@@ -1,0 +1,126 @@
+#include "png_picture.h"
+
+#include "surface_layout.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Source {
+    const unsigned char *data;
+    size_t size;
+    size_t at;
+};
+
+void read_from_memory(png_structp png, png_bytep out, png_size_t n)
+{
+    Source *source = static_cast<Source *>(png_get_io_ptr(png));
+    if (n > source->size - source->at)
+        png_error(png, "Read Error");
+    memcpy(out, source->data + source->at, n);
+    source->at += n;
+}
+
+// The surface SDL_image makes for a PNG of 3 or 4 channels: red in the lowest
+// byte (on a little-endian machine, the only one decoded here).
+SDL_Surface *as_loaded_surface(int w, int h, bool alpha)
+{
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, alpha ? 32 : 24, 0x000000FF, 0x0000FF00, 0x00FF0000,
+                                alpha ? 0xFF000000 : 0);
+}
+
+SDL_Surface *display_alpha_surface_for(int w, int h, bool alpha)
+{
+    SDL_Surface *like = as_loaded_surface(1, 1, alpha);
+    SDL_Surface *out = like ? display_alpha_surface(like, w, h) : nullptr;
+    SDL_FreeSurface(like);
+    return out;
+}
+
+// The decoding proper, apart from any object with a destructor, which the
+// longjmp of libpng's errors would skip. Returns 0 when the PNG is not one
+// decoded here, 1 when decoded (*out the surface, or null when damaged).
+int decode(png_structp png, png_infop info, PngForm form, SDL_Surface **out)
+{
+    SDL_Surface *volatile surface = nullptr;
+    png_bytep *volatile rows = nullptr;
+    if (setjmp(png_jmpbuf(png))) {
+        free(rows);
+        SDL_FreeSurface(surface);
+        *out = nullptr;
+        return 1;
+    }
+    png_read_info(png, info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+    // A transparent colour is a colour key in SDL_image's surface.
+    if (depth != 8 || (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGB_ALPHA) ||
+        png_get_valid(png, info, PNG_INFO_tRNS) || w > 0x7FFFFFFF || h > 0x7FFFFFFF)
+        return 0;
+    const bool alpha = colour == PNG_COLOR_TYPE_RGB_ALPHA;
+    if (form == PngForm::DISPLAY_ALPHA)
+        surface = display_alpha_surface_for(int(w), int(h), alpha);
+    // Where SDL would make another layout, it converts the loaded surface.
+    const bool convert_after = form == PngForm::DISPLAY_ALPHA && !surface;
+    if (surface) {
+        // Bytes B, G, R, A: 0xAARRGGBB in a little-endian word.
+        png_set_bgr(png);
+        if (!alpha)
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    } else {
+        surface = as_loaded_surface(int(w), int(h), alpha);
+    }
+    // Every chunk's CRC already covers the compressed bytes that zlib's own
+    // check (Adler-32) covers a second time, the larger share of inflating
+    // the suite's pictures.
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    // SDL 1.2 keeps a row's length in 16 bits: a picture too wide for it
+    // would get rows shorter than libpng writes.
+    if (!surface || SDL_MUSTLOCK(surface) || size_t(surface->pitch) < size_t(w) * surface->format->BytesPerPixel) {
+        SDL_FreeSurface(surface);
+        *out = nullptr;
+        return 1;
+    }
+    rows = static_cast<png_bytep *>(malloc(sizeof(png_bytep) * h));
+    if (!rows)
+        png_error(png, "Out of memory");
+    for (png_uint_32 y = 0; y < h; ++y)
+        rows[y] = static_cast<png_bytep>(surface->pixels) + size_t(y) * surface->pitch;
+    // What follows the pixels is not read, as SDL_image does not: a file cut
+    // after them is still its picture.
+    png_read_image(png, rows);
+    free(rows);
+    *out = convert_after ? SDL_DisplayFormatAlpha(surface) : surface;
+    if (convert_after)
+        SDL_FreeSurface(surface);
+    return 1;
+}
+
+}  // namespace
+
+SDL_Surface *png_picture_decode(const void *data, size_t size, PngForm form, bool *taken)
+{
+    *taken = false;
+    const unsigned char *bytes = static_cast<const unsigned char *>(data);
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || size < 8 || png_sig_cmp(bytes, 0, 8) != 0)
+        return nullptr;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    SDL_Surface *surface = nullptr;
+    if (info) {
+        Source source = {bytes, size, 0};
+        png_set_read_fn(png, &source, read_from_memory);
+        *taken = decode(png, info, form, &surface) == 1;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return surface;
+}

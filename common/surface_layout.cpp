@@ -1,0 +1,56 @@
+#include "surface_layout.h"
+
+Layout layout_of(const SDL_PixelFormat *f)
+{
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN)
+        return Layout::OTHER;
+    if (f->BitsPerPixel == 24 && f->BytesPerPixel == 3 && f->Rmask == 0xFF && f->Gmask == 0xFF00 &&
+        f->Bmask == 0xFF0000 && f->Amask == 0)
+        return Layout::RGB24;
+    if (f->BitsPerPixel == 32 && f->BytesPerPixel == 4 && f->Gmask == 0xFF00 && f->Amask == 0xFF000000) {
+        if (f->Rmask == 0xFF && f->Bmask == 0xFF0000)
+            return Layout::RGBA32;
+        if (f->Rmask == 0xFF0000 && f->Bmask == 0xFF)
+            return Layout::ARGB32;
+    }
+    return Layout::OTHER;
+}
+
+bool is_rgb565(const SDL_PixelFormat *f)
+{
+    return f->BitsPerPixel == 16 && f->BytesPerPixel == 2 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 &&
+           f->Bmask == 0x001F && f->Amask == 0;
+}
+
+SDL_Surface *display_alpha_surface(SDL_Surface *like, int w, int h)
+{
+    // A colour key or a surface alpha changes what SDL makes of the pixels.
+    if (!like || layout_of(like->format) == Layout::OTHER || (like->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL)) ||
+        like->format->alpha != SDL_ALPHA_OPAQUE || SDL_MUSTLOCK(like) || w <= 0 || h <= 0)
+        return nullptr;
+    // What SDL would make, learnt from its conversion of one pixel.
+    SDL_Surface *one = SDL_CreateRGBSurfaceFrom(like->pixels, 1, 1, like->format->BitsPerPixel, like->pitch,
+                                                like->format->Rmask, like->format->Gmask, like->format->Bmask,
+                                                like->format->Amask);
+    if (!one)
+        return nullptr;
+    one->flags = (one->flags & SDL_PREALLOC) | (like->flags & ~SDL_PREALLOC);
+    SDL_Surface *probe = SDL_DisplayFormatAlpha(one);
+    SDL_FreeSurface(one);
+    if (!probe)
+        return nullptr;
+    const SDL_PixelFormat *pf = probe->format;
+    SDL_Surface *out = nullptr;
+    if (layout_of(pf) == Layout::ARGB32 && !(probe->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL)))
+        out = SDL_CreateRGBSurface(probe->flags & ~(SDL_SRCALPHA | SDL_RLEACCELOK), w, h, 32, pf->Rmask, pf->Gmask,
+                                   pf->Bmask, pf->Amask);
+    if (out) {
+        SDL_SetAlpha(out, probe->flags & (SDL_SRCALPHA | SDL_RLEACCELOK), pf->alpha);
+        if (out->flags != probe->flags || SDL_MUSTLOCK(out)) {
+            SDL_FreeSurface(out);
+            out = nullptr;
+        }
+    }
+    SDL_FreeSurface(probe);
+    return out;
+}
