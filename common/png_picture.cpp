@@ -67,14 +67,12 @@ int decode(png_structp png, png_infop info, PngForm form, SDL_Surface **out)
         surface = display_alpha_surface_for(int(w), int(h), alpha);
     // Where SDL would make another layout, it converts the loaded surface.
     const bool convert_after = form == PngForm::DISPLAY_ALPHA && !surface;
-    if (surface) {
-        // Bytes B, G, R, A: 0xAARRGGBB in a little-endian word.
-        png_set_bgr(png);
-        if (!alpha)
-            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    } else {
+    // The file's rows land in the display surface as they are, RGB at the
+    // end of its row, to be made ARGB in place: a loop of libpng's own per
+    // pixel took a fifth of the decoding.
+    const Layout file_rows = !surface ? Layout::OTHER : alpha ? Layout::RGBA32 : Layout::RGB24;
+    if (!surface)
         surface = as_loaded_surface(int(w), int(h), alpha);
-    }
     // Every chunk's CRC already covers the compressed bytes that zlib's own
     // check (Adler-32) covers a second time, the larger share of inflating
     // the suite's pictures.
@@ -93,11 +91,15 @@ int decode(png_structp png, png_infop info, PngForm form, SDL_Surface **out)
     rows = static_cast<png_bytep *>(malloc(sizeof(png_bytep) * h));
     if (!rows)
         png_error(png, "Out of memory");
+    const size_t rgb_at = file_rows == Layout::RGB24 ? w : 0;
     for (png_uint_32 y = 0; y < h; ++y)
-        rows[y] = static_cast<png_bytep>(surface->pixels) + size_t(y) * surface->pitch;
+        rows[y] = static_cast<png_bytep>(surface->pixels) + size_t(y) * surface->pitch + rgb_at;
     // What follows the pixels is not read, as SDL_image does not: a file cut
     // after them is still its picture.
     png_read_image(png, rows);
+    if (file_rows != Layout::OTHER)
+        for (png_uint_32 y = 0; y < h; ++y)
+            row_to_argb(file_rows, rows[y], reinterpret_cast<Uint32 *>(rows[y] - rgb_at), int(w));
     free(rows);
     *out = convert_after ? SDL_DisplayFormatAlpha(surface) : surface;
     if (convert_after)

@@ -69,33 +69,6 @@ SDL_RWops *map_resource_file(const char *path)
 
 void sdlFlipScreen() { SDL_Flip(screen); }
 
-namespace {
-
-// One row of `w` pixels of `from` into ARGB8888.
-void row_to_argb(Layout from, const Uint8 *src, Uint32 *dst, int w)
-{
-    switch (from) {
-    case Layout::RGB24:
-        for (int x = 0; x < w; ++x, src += 3)
-            dst[x] = 0xFF000000u | Uint32(src[0]) << 16 | Uint32(src[1]) << 8 | src[2];
-        break;
-    case Layout::RGBA32:
-        for (int x = 0; x < w; ++x) {
-            Uint32 v;
-            memcpy(&v, src + 4 * x, 4);
-            dst[x] = (v & 0xFF00FF00u) | (v & 0xFFu) << 16 | (v >> 16 & 0xFFu);
-        }
-        break;
-    case Layout::ARGB32:
-        memcpy(dst, src, size_t(w) * 4);
-        break;
-    case Layout::OTHER:
-        break;
-    }
-}
-
-}  // namespace
-
 SDL_Surface *display_format_alpha(SDL_Surface *surface)
 {
     SDL_Surface *out = surface ? display_alpha_surface(surface, surface->w, surface->h) : nullptr;

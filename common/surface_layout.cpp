@@ -1,5 +1,7 @@
 #include "surface_layout.h"
 
+#include <cstring>
+
 Layout layout_of(const SDL_PixelFormat *f)
 {
     if (SDL_BYTEORDER != SDL_LIL_ENDIAN)
@@ -20,6 +22,28 @@ bool is_rgb565(const SDL_PixelFormat *f)
 {
     return f->BitsPerPixel == 16 && f->BytesPerPixel == 2 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 &&
            f->Bmask == 0x001F && f->Amask == 0;
+}
+
+void row_to_argb(Layout from, const Uint8 *src, Uint32 *dst, int w)
+{
+    switch (from) {
+    case Layout::RGB24:
+        for (int x = 0; x < w; ++x, src += 3)
+            dst[x] = 0xFF000000u | Uint32(src[0]) << 16 | Uint32(src[1]) << 8 | src[2];
+        break;
+    case Layout::RGBA32:
+        for (int x = 0; x < w; ++x) {
+            Uint32 v;
+            memcpy(&v, src + 4 * x, 4);
+            dst[x] = (v & 0xFF00FF00u) | (v & 0xFFu) << 16 | (v >> 16 & 0xFFu);
+        }
+        break;
+    case Layout::ARGB32:
+        memcpy(dst, src, size_t(w) * 4);
+        break;
+    case Layout::OTHER:
+        break;
+    }
 }
 
 SDL_Surface *display_alpha_surface(SDL_Surface *like, int w, int h)

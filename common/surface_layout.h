@@ -17,6 +17,10 @@ enum class Layout {
 Layout layout_of(const SDL_PixelFormat *f);
 bool is_rgb565(const SDL_PixelFormat *f);
 
+// One row of `w` pixels of `from` into ARGB32. It may run in place: `src`
+// at `dst` for RGBA32, `w` bytes after `dst` for RGB24.
+void row_to_argb(Layout from, const Uint8 *src, Uint32 *dst, int w);
+
 // The empty w x h surface, ARGB32, that SDL_DisplayFormatAlpha makes of a
 // picture of `like`'s format and flags (its first pixel is read), or null
 // where that is not what SDL makes or no screen is set: SDL converts those
