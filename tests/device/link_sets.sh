@@ -17,20 +17,21 @@ shift
 # Deliverable, then the libraries of its line. tunova's line also names
 # SDL_mixer, but the player plays no key sounds: it calls nothing of it, and
 # an unused library is not recorded. A library marked @run is opened at run
-# time (dlopen) rather than recorded: the key sounds open SDL_mixer after the
-# first frame, since the loader's work on it and the many libraries it brings
-# took longer than all the rest of a start. Such a deliverable must not
-# record it and must name its soname for dlopen.
+# time (dlopen) rather than recorded, since the loader's work on it and the
+# many libraries it brings took longer than all the rest of a start: the key
+# sounds open SDL_mixer after the first frame, and SDL_image is opened for a
+# picture other than a PNG (the PNGs are libpng's, linked in). Such a
+# deliverable must not record it and must name its soname for dlopen.
 lines() {
   cat <<'EOF'
 libtesli.so SDL SDL_image SDL_ttf SDL_mixer SDL_gfx
-tunova SDL SDL_image SDL_ttf
-tunova_set SDL SDL_image SDL_ttf SDL_mixer@run
-fm_radio SDL SDL_image SDL_ttf
-fm_settings SDL SDL_image SDL_ttf SDL_mixer@run
-vidset SDL SDL_image SDL_ttf SDL_mixer@run
-recorder SDL SDL_image SDL_ttf
-updater SDL SDL_image SDL_ttf
+tunova SDL SDL_image@run SDL_ttf
+tunova_set SDL SDL_image@run SDL_ttf SDL_mixer@run
+fm_radio SDL SDL_image@run SDL_ttf
+fm_settings SDL SDL_image@run SDL_ttf SDL_mixer@run
+vidset SDL SDL_image@run SDL_ttf SDL_mixer@run
+recorder SDL SDL_image@run SDL_ttf
+updater SDL SDL_image@run SDL_ttf
 calc SDL m
 watcher SDL SDL_ttf
 watcher_countdown SDL SDL_ttf
