@@ -121,6 +121,11 @@ SDL_Surface *png_picture_decode(const void *data, size_t size, PngForm form, boo
     if (info) {
         Source source = {bytes, size, 0};
         png_set_read_fn(png, &source, read_from_memory);
+        // The chunks of texts and colour profiles change no pixel here, and
+        // libpng would allocate, and clear, whatever length one claims,
+        // before finding the file shorter: they are passed over unread.
+        static const png_byte unused[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0pCAL\0sCAL\0eXIf";
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unused, int(sizeof unused / 5));
         *taken = decode(png, info, form, &surface) == 1;
     }
     png_destroy_read_struct(&png, &info, nullptr);

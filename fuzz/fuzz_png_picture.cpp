@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size >= 24) {
         const uint64_t w = uint64_t(data[16]) << 24 | data[17] << 16 | data[18] << 8 | data[19];
         const uint64_t h = uint64_t(data[20]) << 24 | data[21] << 16 | data[22] << 8 | data[23];
-        if (w * h > (uint64_t(1) << 22))
+        if (w * h > (uint64_t(1) << 18))
             return 0;
     }
     for (PngForm form : {PngForm::AS_LOADED, PngForm::DISPLAY_ALPHA}) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -221,4 +223,21 @@ TEST_F(PngPicture, ADamagedPngIsNoPictureAsSdlImageMakesNoneAndACutTailIsNoDamag
     expect_same_surface(ours, sdl);
     SDL_FreeSurface(ours);
     SDL_FreeSurface(sdl);
+}
+
+TEST_F(PngPicture, AChunkClaimingMoreThanTheFileHoldsTakesNoMemoryForIt)
+{
+    // A text chunk of 1.5 GB before the pixels, in a file of 70 bytes.
+    const std::string whole = make_png({6, 8, false, false}, 4, 3);
+    std::string png = whole.substr(0, whole.find("IDAT") - 4);
+    put_be32(png, 0x60000000u);
+    png += "tEXtComment";
+    png += std::string(20, 'x');
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    bool taken = false;
+    SDL_FreeSurface(png_picture_decode(png.data(), png.size(), PngForm::AS_LOADED, &taken));
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_TRUE(taken);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // KiB
 }
