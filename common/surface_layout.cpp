@@ -27,10 +27,26 @@ bool is_rgb565(const SDL_PixelFormat *f)
 void row_to_argb(Layout from, const Uint8 *src, Uint32 *dst, int w)
 {
     switch (from) {
-    case Layout::RGB24:
-        for (int x = 0; x < w; ++x, src += 3)
+    case Layout::RGB24: {
+        int x = 0;
+        // Four pixels from three words (bytes R0 G0 B0 R1, G1 B1 R2 G2,
+        // B2 R3 G3 B3), all read before any is written, which keeps it right
+        // in place.
+        for (; x + 4 <= w; x += 4, src += 12) {
+            Uint32 a, b, c;
+            memcpy(&a, src, 4);
+            memcpy(&b, src + 4, 4);
+            memcpy(&c, src + 8, 4);
+            const Uint32 o = 0xFF000000u;
+            dst[x] = o | (a & 0xFF) << 16 | (a & 0xFF00) | (a >> 16 & 0xFF);
+            dst[x + 1] = o | (a >> 24) << 16 | (b & 0xFF) << 8 | (b >> 8 & 0xFF);
+            dst[x + 2] = o | (b >> 16 & 0xFF) << 16 | (b >> 24) << 8 | (c & 0xFF);
+            dst[x + 3] = o | (c >> 8 & 0xFF) << 16 | (c >> 16 & 0xFF) << 8 | c >> 24;
+        }
+        for (; x < w; ++x, src += 3)
             dst[x] = 0xFF000000u | Uint32(src[0]) << 16 | Uint32(src[1]) << 8 | src[2];
         break;
+    }
     case Layout::RGBA32:
         for (int x = 0; x < w; ++x) {
             Uint32 v;

@@ -135,7 +135,8 @@ TEST_F(PngPicture, EveryPlainPngDecodesAsSdlImageAndItsDisplayFormatMakeIt)
     } cases[] = {
         {"RGB", {2, 8, false, false}, 37, 11},
         {"RGBA", {6, 8, false, false}, 37, 11},
-        {"RGB interlaced", {2, 8, false, true}, 13, 9},
+        {"RGB interlaced", {2, 8, false, true}, 15, 9},
+        {"RGB of six columns", {2, 8, false, false}, 6, 5},
         {"RGBA interlaced", {6, 8, false, true}, 13, 9},
         {"RGBA one pixel", {6, 8, false, false}, 1, 1},
         {"RGB as wide as the screen", {2, 8, false, false}, 480, 3},
