@@ -1,8 +1,8 @@
 // Key-click sounds and the two screen kits over SDL 1.2: the radio kit draws
 // onto `screen` with its own font; the player kit draws onto any target.
 // The sources are split by the library each part needs (key sounds:
-// SDL_mixer, texts: SDL_ttf, pictures: SDL_image, the rest SDL alone), so
-// that a program links only the libraries of the parts it calls.
+// SDL_mixer, texts: SDL_ttf, pictures: libpng and SDL_image, the rest SDL
+// alone), so that a program links only the libraries of the parts it calls.
 #pragma once
 
 #include <SDL.h>
@@ -105,7 +105,8 @@ SDL_Surface *load_image(const char *path);
 // IMG_Load of the regular file at a device path, as it stands: null when the
 // path holds none (nothing converted, nothing reported). The one picture
 // loader under DebugIMGLoad, load_image and the programs that draw their
-// pictures unconverted.
+// pictures unconverted; a PNG is libpng's (png_picture), SDL_image is opened
+// for any other kind.
 SDL_Surface *load_picture_file(const char *path);
 // The audio players' video start-up: SDL with timer and video, no cursor,
 // `screen` at 480 x 272 x 16, a 24-bit cache surface of the same size in
