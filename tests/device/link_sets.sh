@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Every deliverable of a build records exactly the shared libraries that its
 # line of the deliverables lists, besides its language runtime: the C++
-# programs and the library may also need libstdc++, libgcc_s, libm, libc and
-# the loader (which holds the stack guard on MIPS that the statically linked
-# libpng asks for); the three tools of the C library alone need libc and nothing else. With
+# programs and the library may also need libstdc++, libgcc_s, libm and libc;
+# the three tools of the C library alone need libc and nothing else. With
 # --board-side (a build whose programs link the board's side of the kernel
 # controls, which is C++ and linked into those tools statically) they may
 # also need the rest of the C library that it asks for: libm and the loader.
@@ -66,7 +65,7 @@ for file in "$@"; do
   if [ "$line" = " c-only" ]; then
     [ "$board_side" -eq 0 ] || allowed+=(libm.so ld-linux ld.so)
   else
-    allowed+=(libstdc++.so libgcc_s.so libm.so ld-linux ld.so)
+    allowed+=(libstdc++.so libgcc_s.so libm.so)
     for lib in $line; do
       case $lib in
         *@run) soname=$(soname_of "${lib%@run}")
