@@ -1,7 +1,7 @@
-// PNG pictures decoded by libpng straight into surfaces, without SDL_image:
-// opening SDL_image loads it and the image libraries it brings (JPEG, TIFF,
-// WebP and theirs) before a program's first frame, which took longer than
-// decoding all of its pictures. It decodes the PNGs of 8 bits a channel, RGB
+// PNG pictures decoded by libpng (opened at run time) straight into
+// surfaces, without SDL_image: opening SDL_image loads it and the image
+// libraries it brings (JPEG, TIFF, WebP and theirs) before a program's first
+// frame, which took longer than decoding all of its pictures. It decodes the PNGs of 8 bits a channel, RGB
 // or RGBA, without a transparent colour, which is every picture of the suite;
 // any other kind is SDL_image's.
 #pragma once
