@@ -1,5 +1,6 @@
 #include "png_picture.h"
 
+#include "run_time_library.h"
 #include "surface_layout.h"
 
 #include <png.h>
@@ -7,7 +8,6 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace {
 
@@ -33,12 +33,6 @@ struct Libpng {
     decltype(&png_read_update_info) read_update_info;
     decltype(&png_read_image) read_image;
 };
-
-template <class Fn> bool look_up(void *library, const char *name, Fn *fn)
-{
-    *fn = reinterpret_cast<Fn>(dlsym(library, name));
-    return *fn != nullptr;
-}
 
 // Null when libpng cannot be opened: every picture is then SDL_image's.
 const Libpng *libpng()

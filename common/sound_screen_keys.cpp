@@ -6,10 +6,10 @@
 
 #include "event_poll.h"
 #include "program.h"
+#include "run_time_library.h"
 #include "settings.h"
 
 #include <cstdio>
-#include <dlfcn.h>
 
 Mix_Chunk *sound_effects[SOUND_EFFECT_COUNT] = {};
 
@@ -29,12 +29,6 @@ struct Mixer {
     decltype(&::Mix_HaltChannel) HaltChannel;
     decltype(&::Mix_FreeChunk) FreeChunk;
 };
-
-template <class Fn> bool look_up(void *library, const char *name, Fn *fn)
-{
-    *fn = reinterpret_cast<Fn>(dlsym(library, name));
-    return *fn != nullptr;
-}
 
 // SDL_mixer, opened at the first need and kept for the process; null when it
 // is missing, which leaves the program without sounds as a missing device

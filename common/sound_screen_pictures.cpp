@@ -4,6 +4,7 @@
 
 #include "png_picture.h"
 #include "regular_file.h"
+#include "run_time_library.h"
 
 #include <SDL_image.h>
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace {
 
@@ -24,7 +24,8 @@ SDL_Surface *sdl_image_load(SDL_RWops *rw, char *type)
     using Load = decltype(&IMG_LoadTyped_RW);
     static const Load load = []() -> Load {
         void *lib = dlopen(SDL_IMAGE_SONAME, RTLD_NOW | RTLD_LOCAL);
-        return lib ? reinterpret_cast<Load>(dlsym(lib, "IMG_LoadTyped_RW")) : nullptr;
+        Load found = nullptr;
+        return lib && look_up(lib, "IMG_LoadTyped_RW", &found) ? found : nullptr;
     }();
     if (!rw)
         return nullptr;
