@@ -184,9 +184,140 @@ SDL_Surface *convert_to_format(SDL_Surface *surface, SDL_PixelFormat *format)
 
 namespace {
 
-// One channel as SDL 1.2 blends a source pixel of alpha `a` over a
-// destination without alpha in its generic blitter.
-inline Uint8 blend_channel(int s, int d, int a) { return Uint8((((s - d) * a + 255) >> 8) + d); }
+// SDL 1.2's generic blend of a source pixel of alpha `a` over a destination
+// without alpha is, per channel, d' = (((s - d) * a + 255) >> 8) + d. The
+// runs below take a row apart into runs of one class of alpha and compute the
+// same bytes in forms that suit each:
+//   alpha 0: d' = d, so the run is skipped;
+//   alpha 255: d' = s + (s < d), no product;
+//   any other onto RGB565: d' = ((d << 8) + (s - d) * a + 255) >> 8, whose
+//     sum lies in [0, 65535], so that 16-bit arithmetic holds it exactly.
+// The RGB565 runs go in blocks of a fixed count, which the compiler can
+// vectorize where the machine has vector units; the three bytes of an RGB24
+// pixel take byte shuffles that a plain SSE2 machine lacks, so those runs
+// stay the shortest scalar loop.
+
+constexpr Uint32 ALPHA_ONE = 0x01000000u, ALPHA_FULL = 0xFF000000u;
+constexpr int BLOCK = 16;
+
+inline unsigned opaque_channel(unsigned s, unsigned d) { return s + (s < d); }
+
+inline unsigned blend_channel(int s, int d, int a) { return unsigned((((s - d) * a + 255) >> 8) + d); }
+
+inline unsigned blend_channel16(int s, int d, int a) { return Uint16((d << 8) + (s - d) * a + 255) >> 8; }
+
+// Runs of `n` pixels of the picture, its red at bit RED and blue at 16 - RED,
+// onto the target's pixels at `to`.
+template <int RED> void opaque_onto_rgb24(const Uint32 *__restrict in, Uint8 *__restrict to, int n)
+{
+    for (int i = 0; i < n; ++i, to += 3) {
+        const Uint32 v = in[i];
+        to[0] = Uint8(opaque_channel(v >> RED & 0xFF, to[0]));
+        to[1] = Uint8(opaque_channel(v >> 8 & 0xFF, to[1]));
+        to[2] = Uint8(opaque_channel(v >> (16 - RED) & 0xFF, to[2]));
+    }
+}
+
+template <int RED> void blend_onto_rgb24(const Uint32 *__restrict in, Uint8 *__restrict to, int n)
+{
+    for (int i = 0; i < n; ++i, to += 3) {
+        const Uint32 v = in[i];
+        const int a = int(v >> 24);
+        to[0] = Uint8(blend_channel(int(v >> RED & 0xFF), to[0], a));
+        to[1] = Uint8(blend_channel(int(v >> 8 & 0xFF), to[1], a));
+        to[2] = Uint8(blend_channel(int(v >> (16 - RED) & 0xFF), to[2], a));
+    }
+}
+
+// RGB565 as SDL packs it.
+inline Uint16 pack_rgb565(unsigned r, unsigned g, unsigned b)
+{
+    return Uint16((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+}
+
+template <int RED> inline Uint16 opaque_rgb565(Uint32 v, unsigned p)
+{
+    return pack_rgb565(opaque_channel(v >> RED & 0xFF, (p >> 11) << 3),
+                       opaque_channel(v >> 8 & 0xFF, (p >> 5 & 0x3F) << 2),
+                       opaque_channel(v >> (16 - RED) & 0xFF, (p & 0x1F) << 3));
+}
+
+template <int RED> inline Uint16 blend_rgb565(Uint32 v, int p)
+{
+    const int a = int(v >> 24);
+    return pack_rgb565(blend_channel16(int(v >> RED & 0xFF), (p >> 11) << 3, a),
+                       blend_channel16(int(v >> 8 & 0xFF), (p >> 5 & 0x3F) << 2, a),
+                       blend_channel16(int(v >> (16 - RED) & 0xFF), (p & 0x1F) << 3, a));
+}
+
+template <int RED> void opaque_onto_rgb565(const Uint32 *__restrict in, Uint16 *__restrict to, int n)
+{
+    int i = 0;
+    for (; i + BLOCK <= n; i += BLOCK)
+        for (int k = 0; k < BLOCK; ++k)
+            to[i + k] = opaque_rgb565<RED>(in[i + k], to[i + k]);
+    for (; i < n; ++i)
+        to[i] = opaque_rgb565<RED>(in[i], to[i]);
+}
+
+template <int RED> void blend_onto_rgb565(const Uint32 *__restrict in, Uint16 *__restrict to, int n)
+{
+    int i = 0;
+    for (; i + BLOCK <= n; i += BLOCK)
+        for (int k = 0; k < BLOCK; ++k)
+            to[i + k] = blend_rgb565<RED>(in[i + k], to[i + k]);
+    for (; i < n; ++i)
+        to[i] = blend_rgb565<RED>(in[i], to[i]);
+}
+
+// The end of the run of pixels from `at` on whose alpha is 0, 255 or neither,
+// as `in[at]`'s; four pixels at a time through the long runs of a
+// decoration's transparency or a wallpaper.
+int run_end(const Uint32 *in, int at, int w)
+{
+    const Uint32 first = in[at];
+    int end = at + 1;
+    if (first < ALPHA_ONE) {
+        while (end + 4 <= w && (in[end] | in[end + 1] | in[end + 2] | in[end + 3]) < ALPHA_ONE)
+            end += 4;
+        while (end < w && in[end] < ALPHA_ONE)
+            ++end;
+    } else if (first >= ALPHA_FULL) {
+        while (end + 4 <= w && (in[end] & in[end + 1] & in[end + 2] & in[end + 3]) >= ALPHA_FULL)
+            end += 4;
+        while (end < w && in[end] >= ALPHA_FULL)
+            ++end;
+    } else {
+        while (end < w && in[end] - ALPHA_ONE < ALPHA_FULL - ALPHA_ONE)
+            ++end;
+    }
+    return end;
+}
+
+// One clipped row of the picture onto a row of the target, run by run.
+template <int RED> void blend_row(const Uint32 *in, Uint8 *out, bool onto_rgb24, int w)
+{
+    for (int col = 0; col < w;) {
+        const int end = run_end(in, col, w), n = end - col;
+        const Uint32 first = in[col];
+        if (first >= ALPHA_ONE) {
+            if (onto_rgb24) {
+                Uint8 *to = out + size_t(col) * 3;
+                if (first >= ALPHA_FULL)
+                    opaque_onto_rgb24<RED>(in + col, to, n);
+                else
+                    blend_onto_rgb24<RED>(in + col, to, n);
+            } else {
+                Uint16 *to = reinterpret_cast<Uint16 *>(out) + col;
+                if (first >= ALPHA_FULL)
+                    opaque_onto_rgb565<RED>(in + col, to, n);
+                else
+                    blend_onto_rgb565<RED>(in + col, to, n);
+            }
+        }
+        col = end;
+    }
+}
 
 // The picture blended onto the target as SDL_UpperBlit blends it there, pixel
 // for pixel, for the pairs that SDL blits through its generic path, several
@@ -226,31 +357,17 @@ bool blend_picture(int x, int y, SDL_Surface *surface, SDL_Surface *target)
     }
     if (y + h > clip.y + clip.h)
         h = clip.y + clip.h - y;
-    // Where red and blue lie in the picture's pixel.
-    const int red = from == Layout::ARGB32 ? 16 : 0, blue = 16 - red;
+    if (w <= 0 || h <= 0)
+        return true;
     for (int row = 0; row < h; ++row) {
         const Uint32 *in = reinterpret_cast<const Uint32 *>(static_cast<const Uint8 *>(surface->pixels) +
                                                             size_t(sy + row) * surface->pitch) + sx;
-        Uint8 *out = static_cast<Uint8 *>(target->pixels) + size_t(y + row) * target->pitch;
-        for (int col = 0; col < w; ++col) {
-            const Uint32 v = in[col];
-            const int a = int(v >> 24);
-            if (a == 0)
-                continue;
-            const int r = int(v >> red & 0xFF), g = int(v >> 8 & 0xFF), b = int(v >> blue & 0xFF);
-            if (onto_rgb24) {
-                Uint8 *to = out + size_t(x + col) * 3;
-                to[0] = blend_channel(r, to[0], a);
-                to[1] = blend_channel(g, to[1], a);
-                to[2] = blend_channel(b, to[2], a);
-            } else {
-                Uint16 *to = reinterpret_cast<Uint16 *>(out) + x + col;
-                const int p = *to;
-                const int dr = blend_channel(r, (p >> 11) << 3, a), dg = blend_channel(g, (p >> 5 & 0x3F) << 2, a),
-                          db = blend_channel(b, (p & 0x1F) << 3, a);
-                *to = Uint16((dr >> 3) << 11 | (dg >> 2) << 5 | db >> 3);
-            }
-        }
+        Uint8 *out = static_cast<Uint8 *>(target->pixels) + size_t(y + row) * target->pitch +
+                     size_t(x) * target->format->BytesPerPixel;
+        if (from == Layout::ARGB32)
+            blend_row<16>(in, out, onto_rgb24, w);
+        else
+            blend_row<0>(in, out, onto_rgb24, w);
     }
     return true;
 }
