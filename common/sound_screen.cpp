@@ -185,17 +185,18 @@ SDL_Surface *convert_to_format(SDL_Surface *surface, SDL_PixelFormat *format)
 namespace {
 
 // SDL 1.2's generic blend of a source pixel of alpha `a` over a destination
-// without alpha is, per channel, d' = (((s - d) * a + 255) >> 8) + d. The
-// runs below take a row apart into runs of one class of alpha and compute the
-// same bytes in forms that suit each:
+// without alpha is, per channel, d' = (((s - d) * a + 255) >> 8) + d. A row
+// is taken apart into runs of one class of alpha, each drawn in the form
+// that suits it, the same bytes:
 //   alpha 0: d' = d, so the run is skipped;
 //   alpha 255: d' = s + (s < d), no product;
-//   any other onto RGB565: d' = ((d << 8) + (s - d) * a + 255) >> 8, whose
-//     sum lies in [0, 65535], so that 16-bit arithmetic holds it exactly.
-// The RGB565 runs go in blocks of a fixed count, which the compiler can
-// vectorize where the machine has vector units; the three bytes of an RGB24
-// pixel take byte shuffles that a plain SSE2 machine lacks, so those runs
-// stay the shortest scalar loop.
+//   any other: SDL's form, or onto RGB565 d' = ((d << 8) + (s - d) * a + 255)
+//     >> 8, whose sum lies in [0, 65535] so that 16-bit arithmetic holds it.
+// The RGB565 runs go in blocks of a fixed count, which the compiler
+// vectorizes where the machine has vector units. The three bytes of an RGB24
+// pixel would take byte shuffles that plain SSE2 lacks, and on a scalar
+// machine a vector-shaped loop costs twice the plain one, so those runs stay
+// the shortest scalar loops.
 
 constexpr Uint32 ALPHA_ONE = 0x01000000u, ALPHA_FULL = 0xFF000000u;
 constexpr int BLOCK = 16;
@@ -205,29 +206,6 @@ inline unsigned opaque_channel(unsigned s, unsigned d) { return s + (s < d); }
 inline unsigned blend_channel(int s, int d, int a) { return unsigned((((s - d) * a + 255) >> 8) + d); }
 
 inline unsigned blend_channel16(int s, int d, int a) { return Uint16((d << 8) + (s - d) * a + 255) >> 8; }
-
-// Runs of `n` pixels of the picture, its red at bit RED and blue at 16 - RED,
-// onto the target's pixels at `to`.
-template <int RED> void opaque_onto_rgb24(const Uint32 *__restrict in, Uint8 *__restrict to, int n)
-{
-    for (int i = 0; i < n; ++i, to += 3) {
-        const Uint32 v = in[i];
-        to[0] = Uint8(opaque_channel(v >> RED & 0xFF, to[0]));
-        to[1] = Uint8(opaque_channel(v >> 8 & 0xFF, to[1]));
-        to[2] = Uint8(opaque_channel(v >> (16 - RED) & 0xFF, to[2]));
-    }
-}
-
-template <int RED> void blend_onto_rgb24(const Uint32 *__restrict in, Uint8 *__restrict to, int n)
-{
-    for (int i = 0; i < n; ++i, to += 3) {
-        const Uint32 v = in[i];
-        const int a = int(v >> 24);
-        to[0] = Uint8(blend_channel(int(v >> RED & 0xFF), to[0], a));
-        to[1] = Uint8(blend_channel(int(v >> 8 & 0xFF), to[1], a));
-        to[2] = Uint8(blend_channel(int(v >> (16 - RED) & 0xFF), to[2], a));
-    }
-}
 
 // RGB565 as SDL packs it.
 inline Uint16 pack_rgb565(unsigned r, unsigned g, unsigned b)
@@ -270,52 +248,59 @@ template <int RED> void blend_onto_rgb565(const Uint32 *__restrict in, Uint16 *_
         to[i] = blend_rgb565<RED>(in[i], to[i]);
 }
 
-// The end of the run of pixels from `at` on whose alpha is 0, 255 or neither,
-// as `in[at]`'s; four pixels at a time through the long runs of a
-// decoration's transparency or a wallpaper.
-int run_end(const Uint32 *in, int at, int w)
+// The first pixel from `at` on, below `w`, whose alpha is not 0: four at a
+// time through the long transparent runs of a decoration.
+inline int past_transparent(const Uint32 *in, int at, int w)
 {
-    const Uint32 first = in[at];
-    int end = at + 1;
-    if (first < ALPHA_ONE) {
-        while (end + 4 <= w && (in[end] | in[end + 1] | in[end + 2] | in[end + 3]) < ALPHA_ONE)
-            end += 4;
-        while (end < w && in[end] < ALPHA_ONE)
-            ++end;
-    } else if (first >= ALPHA_FULL) {
-        while (end + 4 <= w && (in[end] & in[end + 1] & in[end + 2] & in[end + 3]) >= ALPHA_FULL)
-            end += 4;
-        while (end < w && in[end] >= ALPHA_FULL)
-            ++end;
-    } else {
-        while (end < w && in[end] - ALPHA_ONE < ALPHA_FULL - ALPHA_ONE)
-            ++end;
-    }
-    return end;
+    while (at + 4 <= w && (in[at] | in[at + 1] | in[at + 2] | in[at + 3]) < ALPHA_ONE)
+        at += 4;
+    while (at < w && in[at] < ALPHA_ONE)
+        ++at;
+    return at;
 }
 
-// One clipped row of the picture onto a row of the target, run by run.
-template <int RED> void blend_row(const Uint32 *in, Uint8 *out, bool onto_rgb24, int w)
+inline bool partial(Uint32 v) { return v - ALPHA_ONE < ALPHA_FULL - ALPHA_ONE; }
+
+// One clipped row of the picture, its red at bit RED and blue at 16 - RED,
+// onto a row of RGB24 at `to`. Each pixel's class is tested as it is drawn,
+// which costs less than finding the run's end first.
+template <int RED> void blend_row_rgb24(const Uint32 *__restrict in, Uint8 *__restrict to, int w)
 {
-    for (int col = 0; col < w;) {
-        const int end = run_end(in, col, w), n = end - col;
-        const Uint32 first = in[col];
-        if (first >= ALPHA_ONE) {
-            if (onto_rgb24) {
-                Uint8 *to = out + size_t(col) * 3;
-                if (first >= ALPHA_FULL)
-                    opaque_onto_rgb24<RED>(in + col, to, n);
-                else
-                    blend_onto_rgb24<RED>(in + col, to, n);
-            } else {
-                Uint16 *to = reinterpret_cast<Uint16 *>(out) + col;
-                if (first >= ALPHA_FULL)
-                    opaque_onto_rgb565<RED>(in + col, to, n);
-                else
-                    blend_onto_rgb565<RED>(in + col, to, n);
-            }
+    for (int i = 0; (i = past_transparent(in, i, w)) < w;) {
+        for (Uint32 v; i < w && (v = in[i]) >= ALPHA_FULL; ++i) {
+            Uint8 *p = to + 3 * i;
+            p[0] = Uint8(opaque_channel(v >> RED & 0xFF, p[0]));
+            p[1] = Uint8(opaque_channel(v >> 8 & 0xFF, p[1]));
+            p[2] = Uint8(opaque_channel(v >> (16 - RED) & 0xFF, p[2]));
         }
-        col = end;
+        for (Uint32 v; i < w && partial(v = in[i]); ++i) {
+            const int a = int(v >> 24);
+            Uint8 *p = to + 3 * i;
+            p[0] = Uint8(blend_channel(int(v >> RED & 0xFF), p[0], a));
+            p[1] = Uint8(blend_channel(int(v >> 8 & 0xFF), p[1], a));
+            p[2] = Uint8(blend_channel(int(v >> (16 - RED) & 0xFF), p[2], a));
+        }
+    }
+}
+
+// The same onto a row of RGB565, each run's end found first so that its
+// blocks can be vectorized.
+template <int RED> void blend_row_rgb565(const Uint32 *in, Uint16 *to, int w)
+{
+    for (int i = 0; (i = past_transparent(in, i, w)) < w;) {
+        int end = i + 1;
+        if (in[i] >= ALPHA_FULL) {
+            while (end + 4 <= w && (in[end] & in[end + 1] & in[end + 2] & in[end + 3]) >= ALPHA_FULL)
+                end += 4;
+            while (end < w && in[end] >= ALPHA_FULL)
+                ++end;
+            opaque_onto_rgb565<RED>(in + i, to + i, end - i);
+        } else {
+            while (end < w && partial(in[end]))
+                ++end;
+            blend_onto_rgb565<RED>(in + i, to + i, end - i);
+        }
+        i = end;
     }
 }
 
@@ -364,10 +349,12 @@ bool blend_picture(int x, int y, SDL_Surface *surface, SDL_Surface *target)
                                                             size_t(sy + row) * surface->pitch) + sx;
         Uint8 *out = static_cast<Uint8 *>(target->pixels) + size_t(y + row) * target->pitch +
                      size_t(x) * target->format->BytesPerPixel;
-        if (from == Layout::ARGB32)
-            blend_row<16>(in, out, onto_rgb24, w);
+        if (!onto_rgb24)
+            blend_row_rgb565<0>(in, reinterpret_cast<Uint16 *>(out), w);
+        else if (from == Layout::ARGB32)
+            blend_row_rgb24<16>(in, out, w);
         else
-            blend_row<0>(in, out, onto_rgb24, w);
+            blend_row_rgb24<0>(in, out, w);
     }
     return true;
 }
