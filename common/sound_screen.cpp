@@ -107,9 +107,125 @@ SDL_Surface *convert_to_format(SDL_Surface *surface, SDL_PixelFormat *format)
 
 namespace {
 
-// One channel as SDL 1.2 blends a source pixel of alpha `a` over a
-// destination without alpha in its generic blitter.
-inline Uint8 blend_channel(int s, int d, int a) { return Uint8((((s - d) * a + 255) >> 8) + d); }
+// SDL 1.2's generic blend of a source pixel of alpha `a` over a destination
+// without alpha is, per channel, d' = (((s - d) * a + 255) >> 8) + d. A row
+// is taken apart into runs of one class of alpha, each drawn in the form
+// that suits it, the same bytes:
+//   alpha 0: d' = d, so the run is skipped;
+//   alpha 255: d' = s + (s < d), no product;
+//   any other: SDL's form, or onto RGB565 d' = ((d << 8) + (s - d) * a + 255)
+//     >> 8, whose sum lies in [0, 65535] so that 16-bit arithmetic holds it.
+// The RGB565 runs go in blocks of a fixed count, which the compiler
+// vectorizes where the machine has vector units. The three bytes of an RGB24
+// pixel would take byte shuffles that plain SSE2 lacks, and on a scalar
+// machine a vector-shaped loop costs twice the plain one, so those runs stay
+// the shortest scalar loops.
+
+constexpr Uint32 ALPHA_ONE = 0x01000000u, ALPHA_FULL = 0xFF000000u;
+constexpr int BLOCK = 16;
+
+inline unsigned opaque_channel(unsigned s, unsigned d) { return s + (s < d); }
+
+inline unsigned blend_channel(int s, int d, int a) { return unsigned((((s - d) * a + 255) >> 8) + d); }
+
+inline unsigned blend_channel16(int s, int d, int a) { return Uint16((d << 8) + (s - d) * a + 255) >> 8; }
+
+// RGB565 as SDL packs it.
+inline Uint16 pack_rgb565(unsigned r, unsigned g, unsigned b)
+{
+    return Uint16((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+}
+
+template <int RED> inline Uint16 opaque_rgb565(Uint32 v, unsigned p)
+{
+    return pack_rgb565(opaque_channel(v >> RED & 0xFF, (p >> 11) << 3),
+                       opaque_channel(v >> 8 & 0xFF, (p >> 5 & 0x3F) << 2),
+                       opaque_channel(v >> (16 - RED) & 0xFF, (p & 0x1F) << 3));
+}
+
+template <int RED> inline Uint16 blend_rgb565(Uint32 v, int p)
+{
+    const int a = int(v >> 24);
+    return pack_rgb565(blend_channel16(int(v >> RED & 0xFF), (p >> 11) << 3, a),
+                       blend_channel16(int(v >> 8 & 0xFF), (p >> 5 & 0x3F) << 2, a),
+                       blend_channel16(int(v >> (16 - RED) & 0xFF), (p & 0x1F) << 3, a));
+}
+
+template <int RED> void opaque_onto_rgb565(const Uint32 *__restrict in, Uint16 *__restrict to, int n)
+{
+    int i = 0;
+    for (; i + BLOCK <= n; i += BLOCK)
+        for (int k = 0; k < BLOCK; ++k)
+            to[i + k] = opaque_rgb565<RED>(in[i + k], to[i + k]);
+    for (; i < n; ++i)
+        to[i] = opaque_rgb565<RED>(in[i], to[i]);
+}
+
+template <int RED> void blend_onto_rgb565(const Uint32 *__restrict in, Uint16 *__restrict to, int n)
+{
+    int i = 0;
+    for (; i + BLOCK <= n; i += BLOCK)
+        for (int k = 0; k < BLOCK; ++k)
+            to[i + k] = blend_rgb565<RED>(in[i + k], to[i + k]);
+    for (; i < n; ++i)
+        to[i] = blend_rgb565<RED>(in[i], to[i]);
+}
+
+// The first pixel from `at` on, below `w`, whose alpha is not 0: four at a
+// time through the long transparent runs of a decoration.
+inline int past_transparent(const Uint32 *in, int at, int w)
+{
+    while (at + 4 <= w && (in[at] | in[at + 1] | in[at + 2] | in[at + 3]) < ALPHA_ONE)
+        at += 4;
+    while (at < w && in[at] < ALPHA_ONE)
+        ++at;
+    return at;
+}
+
+inline bool partial(Uint32 v) { return v - ALPHA_ONE < ALPHA_FULL - ALPHA_ONE; }
+
+// One clipped row of the picture, its red at bit RED and blue at 16 - RED,
+// onto a row of RGB24 at `to`. Each pixel's class is tested as it is drawn,
+// which costs less than finding the run's end first.
+template <int RED> void blend_row_rgb24(const Uint32 *__restrict in, Uint8 *__restrict to, int w)
+{
+    for (int i = 0; (i = past_transparent(in, i, w)) < w;) {
+        for (Uint32 v; i < w && (v = in[i]) >= ALPHA_FULL; ++i) {
+            Uint8 *p = to + 3 * i;
+            p[0] = Uint8(opaque_channel(v >> RED & 0xFF, p[0]));
+            p[1] = Uint8(opaque_channel(v >> 8 & 0xFF, p[1]));
+            p[2] = Uint8(opaque_channel(v >> (16 - RED) & 0xFF, p[2]));
+        }
+        for (Uint32 v; i < w && partial(v = in[i]); ++i) {
+            const int a = int(v >> 24);
+            Uint8 *p = to + 3 * i;
+            p[0] = Uint8(blend_channel(int(v >> RED & 0xFF), p[0], a));
+            p[1] = Uint8(blend_channel(int(v >> 8 & 0xFF), p[1], a));
+            p[2] = Uint8(blend_channel(int(v >> (16 - RED) & 0xFF), p[2], a));
+        }
+    }
+}
+
+// The same onto a row of RGB565, each run's end found first so that its
+// blocks can be vectorized.
+template <int RED> void blend_row_rgb565(const Uint32 *in, Uint16 *to, int w)
+{
+    for (int i = 0; (i = past_transparent(in, i, w)) < w;) {
+        int end = i + 1;
+        if (in[i] >= ALPHA_FULL) {
+            while (end + 4 <= w && (in[end] & in[end + 1] & in[end + 2] & in[end + 3]) >= ALPHA_FULL)
+                end += 4;
+            while (end < w && in[end] >= ALPHA_FULL)
+                ++end;
+            opaque_onto_rgb565<RED>(in + i, to + i, end - i);
+        } else {
+            while (end < w && partial(in[end]))
+                ++end;
+            blend_onto_rgb565<RED>(in + i, to + i, end - i);
+        }
+        i = end;
+    }
+}
 
 // The picture blended onto the target as SDL_UpperBlit blends it there, pixel
 // for pixel, for the pairs that SDL blits through its generic path, several
@@ -149,31 +265,19 @@ bool blend_picture(int x, int y, SDL_Surface *surface, SDL_Surface *target)
     }
     if (y + h > clip.y + clip.h)
         h = clip.y + clip.h - y;
-    // Where red and blue lie in the picture's pixel.
-    const int red = from == Layout::ARGB32 ? 16 : 0, blue = 16 - red;
+    if (w <= 0 || h <= 0)
+        return true;
     for (int row = 0; row < h; ++row) {
         const Uint32 *in = reinterpret_cast<const Uint32 *>(static_cast<const Uint8 *>(surface->pixels) +
                                                             size_t(sy + row) * surface->pitch) + sx;
-        Uint8 *out = static_cast<Uint8 *>(target->pixels) + size_t(y + row) * target->pitch;
-        for (int col = 0; col < w; ++col) {
-            const Uint32 v = in[col];
-            const int a = int(v >> 24);
-            if (a == 0)
-                continue;
-            const int r = int(v >> red & 0xFF), g = int(v >> 8 & 0xFF), b = int(v >> blue & 0xFF);
-            if (onto_rgb24) {
-                Uint8 *to = out + size_t(x + col) * 3;
-                to[0] = blend_channel(r, to[0], a);
-                to[1] = blend_channel(g, to[1], a);
-                to[2] = blend_channel(b, to[2], a);
-            } else {
-                Uint16 *to = reinterpret_cast<Uint16 *>(out) + x + col;
-                const int p = *to;
-                const int dr = blend_channel(r, (p >> 11) << 3, a), dg = blend_channel(g, (p >> 5 & 0x3F) << 2, a),
-                          db = blend_channel(b, (p & 0x1F) << 3, a);
-                *to = Uint16((dr >> 3) << 11 | (dg >> 2) << 5 | db >> 3);
-            }
-        }
+        Uint8 *out = static_cast<Uint8 *>(target->pixels) + size_t(y + row) * target->pitch +
+                     size_t(x) * target->format->BytesPerPixel;
+        if (!onto_rgb24)
+            blend_row_rgb565<0>(in, reinterpret_cast<Uint16 *>(out), w);
+        else if (from == Layout::ARGB32)
+            blend_row_rgb24<16>(in, out, w);
+        else
+            blend_row_rgb24<0>(in, out, w);
     }
     return true;
 }

@@ -543,33 +543,115 @@ TEST(SoundScreen, QuickAlphaConversionMakesWhatSdlMakes)
     SDL_Quit();
 }
 
+namespace {
+
+// How the pictures of the blend test are made: each pixel's alpha, red,
+// green and blue at (x, y). Alpha is the pixel's byte 3 in every layout.
+using PictureRule = Uint32 (*)(int x, int y);
+
+// Every alpha along the rows, colours that run through every value.
+Uint32 gradient(int x, int y)
+{
+    return Uint32(x) << 24 | Uint32(y * 37 & 0xFF) << 16 | Uint32(255 - x) << 8 | Uint32((x * 3 + y) & 0xFF);
+}
+
+// Alpha in runs of each class, the pattern turned by one pixel more on each
+// row so that the runs start at every offset: transparent, opaque and partial
+// runs of one pixel up to past two blocks of 16, partial alphas and colours
+// running through their values, partial runs ending in alpha 1 or 254, next
+// to the other classes.
+Uint32 alpha_runs(int x, int y)
+{
+    static const struct {
+        int alpha;  // -1: partial
+        int length;
+    } runs[] = {{0, 1}, {255, 1}, {-1, 1}, {0, 5}, {-1, 3}, {255, 17}, {0, 1}, {-1, 35}, {255, 2}, {0, 40},
+                {-1, 2}, {255, 4}, {-1, 16}, {0, 3}, {255, 33}, {-1, 1}, {0, 16}, {255, 1}};
+    int period = 0;
+    for (const auto &r : runs)
+        period += r.length;
+    int at = (x + y) % period, alpha = 0;
+    for (const auto &r : runs) {
+        if (at < r.length) {
+            const bool edge = at == 0 || at == r.length - 1;
+            alpha = r.alpha >= 0 ? r.alpha : edge ? (y % 2 ? 1 : 254) : 1 + (x * 11 + y * 5) % 254;
+            break;
+        }
+        at -= r.length;
+    }
+    const Uint32 colour = Uint32(x * 2654435761u + y * 40503u);
+    return Uint32(alpha) << 24 | (colour >> 8 & 0xFFFFFF);
+}
+
+// Every channel of the picture at x, over a target whose channels are y
+// (every_pair_target): every source value over every destination value.
+Uint32 every_pair_opaque(int x, int) { return 0xFF000000u | Uint32(x) * 0x010101u; }
+
+Uint32 every_pair_partial(int x, int y) { return Uint32(1 + (x * 7 + y * 13) % 254) << 24 | Uint32(x) * 0x010101u; }
+
+SDL_Surface *picture_of(PictureRule rule, int w, int h)
+{
+    SDL_Surface *p = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    for (int y = 0; p && y < p->h; ++y)
+        for (int x = 0; x < p->w; ++x)
+            static_cast<Uint32 *>(p->pixels)[y * p->pitch / 4 + x] = rule(x, y);
+    return p;
+}
+
+// The target's bytes over the picture placed at (0, 0): on RGB24 each byte of
+// row y holds y; on RGB565 the pixel at (x, y) holds y << 8 | x, every value
+// of the screen's pixel once.
+void every_pair_target(SDL_Surface *t)
+{
+    for (int y = 0; y < t->h; ++y) {
+        Uint8 *row = static_cast<Uint8 *>(t->pixels) + y * t->pitch;
+        if (t->format->BytesPerPixel == 3)
+            memset(row, y & 0xFF, size_t(t->w) * 3);
+        else
+            for (int x = 0; x < t->w; ++x)
+                reinterpret_cast<Uint16 *>(row)[x] = Uint16((y & 0xFF) << 8 | (x & 0xFF));
+    }
+}
+
+}  // namespace
+
 TEST(SoundScreen, APictureDrawnWithItsAlphaBlendsAsSdlBlendsIt)
 {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
     SDL_Surface *display = SDL_SetVideoMode(480, 272, 16, SDL_SWSURFACE);
     ASSERT_NE(display, nullptr);
-    // As SDL_image gives a PNG with alpha: every alpha along the rows, colours
-    // that run through every value.
-    auto rgba = [] {
-        SDL_Surface *p = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 96, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
-        for (int y = 0; p && y < p->h; ++y)
-            for (int x = 0; x < p->w; ++x)
-                static_cast<Uint32 *>(p->pixels)[y * p->pitch / 4 + x] =
-                    Uint32(x) << 24 | Uint32(y * 37 & 0xFF) << 16 | Uint32(255 - x) << 8 | Uint32((x * 3 + y) & 0xFF);
-        return p;
-    };
+    const SDL_Rect NO_CLIP = {0, 0, 0, 0};
+    // As SDL_image gives a PNG with alpha, drawn at (x, y) onto a target of
+    // random bytes (every byte value) or of every_pair_target.
     struct Case {
         const char *name;
-        int x, y;
-        bool clip, surface_alpha, shown_first;
+        PictureRule rule;
+        int w, h, x, y;
+        SDL_Rect clip;  // w 0: none
+        bool surface_alpha, shown_first, every_pair;
     } cases[] = {
-        {"inside", 10, 20, false, false, false},
-        {"over the top-left corner", -30, -40, false, false, false},
-        {"over the bottom-right corner", 400, 200, false, false, false},
-        {"within a clip rectangle", 5, 5, true, false, false},
-        {"past the place's 16 bits", 65536 + 12, 3, false, false, false},
-        {"with a surface alpha", 10, 20, false, true, false},
-        {"after a blit onto the screen", 10, 20, false, false, true},
+        {"inside", gradient, 256, 96, 10, 20, NO_CLIP, false, false, false},
+        {"over the top-left corner", gradient, 256, 96, -30, -40, NO_CLIP, false, false, false},
+        {"over the bottom-right corner", gradient, 256, 96, 400, 200, NO_CLIP, false, false, false},
+        {"within a clip rectangle", gradient, 256, 96, 5, 5, {40, 30, 100, 50}, false, false, false},
+        {"past the place's 16 bits", gradient, 256, 96, 65536 + 12, 3, NO_CLIP, false, false, false},
+        {"with a surface alpha", gradient, 256, 96, 10, 20, NO_CLIP, true, false, false},
+        {"after a blit onto the screen", gradient, 256, 96, 10, 20, NO_CLIP, false, true, false},
+        {"alpha runs of every class in a row", alpha_runs, 301, 64, 7, 3, NO_CLIP, false, false, false},
+        {"alpha runs one pixel wide", alpha_runs, 1, 40, 3, 1, NO_CLIP, false, false, false},
+        {"alpha runs three pixels wide", alpha_runs, 3, 40, 0, 0, NO_CLIP, false, false, false},
+        {"alpha runs a block wide", alpha_runs, 16, 60, 1, 2, NO_CLIP, false, false, false},
+        {"alpha runs past a block", alpha_runs, 17, 60, 5, 9, NO_CLIP, false, false, false},
+        {"alpha runs two blocks and some wide", alpha_runs, 47, 90, 9, 1, NO_CLIP, false, false, false},
+        {"alpha runs cut by the left and top edges", alpha_runs, 157, 80, -13, -7, NO_CLIP, false, false, false},
+        {"alpha runs cut by the right and bottom edges", alpha_runs, 157, 80, 401, 230, NO_CLIP, false, false, false},
+        {"alpha runs cut by a clip rectangle", alpha_runs, 200, 90, 3, 5, {29, 11, 61, 37}, false, false, false},
+        {"alpha runs clipped to one column", alpha_runs, 200, 90, 3, 5, {50, 11, 1, 37}, false, false, false},
+        {"alpha runs outside the clip rectangle", alpha_runs, 200, 90, 3, 5, {300, 11, 50, 37}, false, false, false},
+        {"every source value over every target value, opaque", every_pair_opaque, 256, 256, 0, 0, NO_CLIP, false,
+         false, true},
+        {"every source value over every target value, partly", every_pair_partial, 256, 256, 0, 0, NO_CLIP,
+         false, false, true},
     };
     unsigned seed = 11;
     for (bool converted : {true, false})
@@ -577,7 +659,7 @@ TEST(SoundScreen, APictureDrawnWithItsAlphaBlendsAsSdlBlendsIt)
             for (const Case &c : cases) {
                 SCOPED_TRACE(testing::Message() << c.name << (converted ? ", display format" : ", as loaded")
                                                 << ", onto " << depth << " bits");
-                SDL_Surface *loaded = rgba();
+                SDL_Surface *loaded = picture_of(c.rule, c.w, c.h);
                 ASSERT_NE(loaded, nullptr);
                 SDL_Surface *picture = converted ? display_format_alpha(loaded) : loaded;
                 ASSERT_NE(picture, nullptr);
@@ -591,11 +673,14 @@ TEST(SoundScreen, APictureDrawnWithItsAlphaBlendsAsSdlBlendsIt)
                 };
                 SDL_Surface *ours = target(), *sdl = target();
                 ASSERT_TRUE(ours && sdl);
-                for (int i = 0; i < sdl->h * sdl->pitch; ++i)
-                    static_cast<Uint8 *>(sdl->pixels)[i] = static_cast<Uint8 *>(ours->pixels)[i] =
-                        Uint8((seed = seed * 1103515245 + 12345) >> 16);
-                if (c.clip) {
-                    SDL_Rect r = {40, 30, 100, 50};
+                if (c.every_pair)
+                    every_pair_target(ours);
+                else
+                    for (int i = 0; i < ours->h * ours->pitch; ++i)
+                        static_cast<Uint8 *>(ours->pixels)[i] = Uint8((seed = seed * 1103515245 + 12345) >> 16);
+                memcpy(sdl->pixels, ours->pixels, size_t(ours->h) * ours->pitch);
+                if (c.clip.w) {
+                    SDL_Rect r = c.clip;
                     SDL_SetClipRect(ours, &r);
                     SDL_SetClipRect(sdl, &r);
                 }
