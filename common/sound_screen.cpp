@@ -227,23 +227,63 @@ template <int RED> void blend_row_rgb565(const Uint32 *in, Uint16 *to, int w)
     }
 }
 
-// The picture blended onto the target as SDL_UpperBlit blends it there, pixel
-// for pixel, for the pairs that SDL blits through its generic path, several
-// calls per pixel: a picture with its own alpha, ARGB8888 (display_format_alpha)
-// or RGBA8888 (SDL_image's), onto RGB24 (the players' cache), and RGBA8888
-// onto RGB565 (the screen; ARGB8888 has a path of SDL's own there). False for
-// any other pair, which SDL blits. A surface alpha counts for nothing where
-// the pixels have their own, in SDL as here.
+// SDL's own blit of ARGB8888 onto RGB565, the same bytes: the alpha cut to
+// five bits, the three channels spread over one word (green high, red and
+// blue low) and blended at once, an alpha of 31 copied. An alpha below 8
+// leaves the pixel as it is.
+inline Uint16 argb_over_rgb565(Uint32 s, Uint32 p)
+{
+    const Uint32 a = s >> 27;
+    const Uint32 copied = (s >> 8 & 0xF800) + (s >> 5 & 0x07E0) + (s >> 3 & 0x1F);
+    const Uint32 spread = ((s & 0xFC00) << 11) + (s >> 8 & 0xF800) + (s >> 3 & 0x1F);
+    Uint32 d = (p | p << 16) & 0x07E0F81Fu;
+    d = (d + ((spread - d) * a >> 5)) & 0x07E0F81Fu;
+    return Uint16(a == 31 ? copied : d | d >> 16);
+}
+
+void argb_row_rgb565(const Uint32 *__restrict in, Uint16 *__restrict to, int w)
+{
+    for (int i = 0; (i = past_transparent(in, i, w)) < w;) {
+        int end = i + 1;
+        while (end < w && in[end] >= ALPHA_ONE)
+            ++end;
+        int k = i;
+        for (; k + BLOCK <= end; k += BLOCK)
+            for (int j = 0; j < BLOCK; ++j)
+                to[k + j] = argb_over_rgb565(in[k + j], to[k + j]);
+        for (; k < end; ++k)
+            to[k] = argb_over_rgb565(in[k], to[k]);
+        i = end;
+    }
+}
+
+// A picture without alpha, RGB24, copied onto RGB565 as SDL's generic blit
+// packs it.
+void rgb24_row_rgb565(const Uint8 *__restrict in, Uint16 *__restrict to, int w)
+{
+    for (int i = 0; i < w; ++i, in += 3)
+        to[i] = pack_rgb565(in[0], in[1], in[2]);
+}
+
+// The picture drawn onto the target as SDL_UpperBlit draws it there, pixel
+// for pixel: a picture with its own alpha, ARGB8888 (display_format_alpha) or
+// RGBA8888 (SDL_image's), onto RGB24 (the players' cache) or RGB565 (the
+// screen), and one without, RGB24, copied onto RGB565. False for any other
+// pair, which SDL blits. A surface alpha counts for nothing where the pixels
+// have their own, in SDL as here.
 bool blend_picture(int x, int y, SDL_Surface *surface, SDL_Surface *target)
 {
     if (!surface || !target || !surface->pixels || !target->pixels || surface->locked || target->locked ||
-        (surface->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL)) != SDL_SRCALPHA ||
         (target->flags & SDL_RLEACCEL) || SDL_MUSTLOCK(surface) || SDL_MUSTLOCK(target))
         return false;
     const Layout from = layout_of(surface->format);
     const bool onto_rgb24 = layout_of(target->format) == Layout::RGB24;
-    if (!(from == Layout::ARGB32 && onto_rgb24) &&
-        !(from == Layout::RGBA32 && (onto_rgb24 || is_rgb565(target->format))))
+    const bool onto_rgb565 = is_rgb565(target->format);
+    // A picture with its own alpha blends; one without, RGB24, is copied,
+    // as SDL copies it under a surface alpha of 255 too.
+    const Uint32 how = surface->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL);
+    const bool copied = how == 0 || (how == SDL_SRCALPHA && surface->format->alpha == SDL_ALPHA_OPAQUE);
+    if (from == Layout::RGB24 ? !copied || !onto_rgb565 : how != SDL_SRCALPHA || !(onto_rgb24 || onto_rgb565))
         return false;
     // The place as SDL_Rect holds it.
     x = Sint16(x);
@@ -268,11 +308,16 @@ bool blend_picture(int x, int y, SDL_Surface *surface, SDL_Surface *target)
     if (w <= 0 || h <= 0)
         return true;
     for (int row = 0; row < h; ++row) {
-        const Uint32 *in = reinterpret_cast<const Uint32 *>(static_cast<const Uint8 *>(surface->pixels) +
-                                                            size_t(sy + row) * surface->pitch) + sx;
+        const Uint8 *row_start = static_cast<const Uint8 *>(surface->pixels) + size_t(sy + row) * surface->pitch +
+                                 size_t(sx) * surface->format->BytesPerPixel;
+        const Uint32 *in = reinterpret_cast<const Uint32 *>(row_start);
         Uint8 *out = static_cast<Uint8 *>(target->pixels) + size_t(y + row) * target->pitch +
                      size_t(x) * target->format->BytesPerPixel;
-        if (!onto_rgb24)
+        if (from == Layout::RGB24)
+            rgb24_row_rgb565(row_start, reinterpret_cast<Uint16 *>(out), w);
+        else if (from == Layout::ARGB32 && onto_rgb565)
+            argb_row_rgb565(in, reinterpret_cast<Uint16 *>(out), w);
+        else if (onto_rgb565)
             blend_row_rgb565<0>(in, reinterpret_cast<Uint16 *>(out), w);
         else if (from == Layout::ARGB32)
             blend_row_rgb24<16>(in, out, w);

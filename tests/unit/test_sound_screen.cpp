@@ -653,15 +653,24 @@ TEST(SoundScreen, APictureDrawnWithItsAlphaBlendsAsSdlBlendsIt)
         {"every source value over every target value, partly", every_pair_partial, 256, 256, 0, 0, NO_CLIP,
          false, false, true},
     };
+    // The display format, SDL_image's PNG with alpha, and one without.
+    enum Source { DISPLAY, AS_LOADED, WITHOUT_ALPHA };
+    const char *const SOURCE_NAMES[] = {", display format", ", as loaded", ", as loaded without alpha"};
     unsigned seed = 11;
-    for (bool converted : {true, false})
+    for (Source source : {DISPLAY, AS_LOADED, WITHOUT_ALPHA})
         for (int depth : {24, 16})
             for (const Case &c : cases) {
-                SCOPED_TRACE(testing::Message() << c.name << (converted ? ", display format" : ", as loaded")
-                                                << ", onto " << depth << " bits");
+                SCOPED_TRACE(testing::Message() << c.name << SOURCE_NAMES[source] << ", onto " << depth << " bits");
                 SDL_Surface *loaded = picture_of(c.rule, c.w, c.h);
                 ASSERT_NE(loaded, nullptr);
-                SDL_Surface *picture = converted ? display_format_alpha(loaded) : loaded;
+                SDL_Surface *picture = loaded;
+                if (source == DISPLAY) {
+                    picture = display_format_alpha(loaded);
+                } else if (source == WITHOUT_ALPHA) {
+                    SDL_Surface *rgb = create_surface(1, 1, 24, -1, -1);
+                    picture = rgb ? SDL_ConvertSurface(loaded, rgb->format, SDL_SWSURFACE) : nullptr;
+                    SDL_FreeSurface(rgb);
+                }
                 ASSERT_NE(picture, nullptr);
                 if (c.surface_alpha)
                     SDL_SetAlpha(picture, SDL_SRCALPHA, 128);
