@@ -283,7 +283,8 @@ bool blend_picture(int x, int y, SDL_Surface *surface, SDL_Surface *target)
     // as SDL copies it under a surface alpha of 255 too.
     const Uint32 how = surface->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL);
     const bool copied = how == 0 || (how == SDL_SRCALPHA && surface->format->alpha == SDL_ALPHA_OPAQUE);
-    if (from == Layout::RGB24 ? !copied || !onto_rgb565 : how != SDL_SRCALPHA || !(onto_rgb24 || onto_rgb565))
+    const bool blended = (from == Layout::ARGB32 || from == Layout::RGBA32) && how == SDL_SRCALPHA;
+    if (!(blended && (onto_rgb24 || onto_rgb565)) && !(from == Layout::RGB24 && copied && onto_rgb565))
         return false;
     // The place as SDL_Rect holds it.
     x = Sint16(x);

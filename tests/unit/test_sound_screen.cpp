@@ -653,11 +653,12 @@ TEST(SoundScreen, APictureDrawnWithItsAlphaBlendsAsSdlBlendsIt)
         {"every source value over every target value, partly", every_pair_partial, 256, 256, 0, 0, NO_CLIP,
          false, false, true},
     };
-    // The display format, SDL_image's PNG with alpha, and one without.
-    enum Source { DISPLAY, AS_LOADED, WITHOUT_ALPHA };
-    const char *const SOURCE_NAMES[] = {", display format", ", as loaded", ", as loaded without alpha"};
+    // The display format, SDL_image's PNG with alpha, one without, and a BMP
+    // (blue in the lowest byte), which SDL draws.
+    enum Source { DISPLAY, AS_LOADED, WITHOUT_ALPHA, BMP };
+    const char *const SOURCE_NAMES[] = {", display format", ", as loaded", ", as loaded without alpha", ", a BMP"};
     unsigned seed = 11;
-    for (Source source : {DISPLAY, AS_LOADED, WITHOUT_ALPHA})
+    for (Source source : {DISPLAY, AS_LOADED, WITHOUT_ALPHA, BMP})
         for (int depth : {24, 16})
             for (const Case &c : cases) {
                 SCOPED_TRACE(testing::Message() << c.name << SOURCE_NAMES[source] << ", onto " << depth << " bits");
@@ -666,8 +667,10 @@ TEST(SoundScreen, APictureDrawnWithItsAlphaBlendsAsSdlBlendsIt)
                 SDL_Surface *picture = loaded;
                 if (source == DISPLAY) {
                     picture = display_format_alpha(loaded);
-                } else if (source == WITHOUT_ALPHA) {
-                    SDL_Surface *rgb = create_surface(1, 1, 24, -1, -1);
+                } else if (source == WITHOUT_ALPHA || source == BMP) {
+                    SDL_Surface *rgb = source == BMP
+                                           ? SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, 0xFF0000, 0xFF00, 0xFF, 0)
+                                           : create_surface(1, 1, 24, -1, -1);
                     picture = rgb ? SDL_ConvertSurface(loaded, rgb->format, SDL_SWSURFACE) : nullptr;
                     SDL_FreeSurface(rgb);
                 }
