@@ -109,13 +109,13 @@ namespace {
 
 // SDL 1.2's generic blend of a source pixel of alpha `a` over a destination
 // without alpha is, per channel, d' = (((s - d) * a + 255) >> 8) + d. A row
-// is taken apart into runs of one class of alpha, each drawn in the form
-// that suits it, the same bytes:
+// is taken apart into runs by alpha, each drawn in the form that suits it,
+// the same bytes:
 //   alpha 0: d' = d, so the run is skipped;
 //   alpha 255: d' = s + (s < d), no product;
-//   any other: SDL's form, or onto RGB565 d' = ((d << 8) + (s - d) * a + 255)
-//     >> 8, whose sum lies in [0, 65535] so that 16-bit arithmetic holds it.
-// The RGB565 runs go in blocks of a fixed count, which the compiler
+//   the rest, up to the next transparent pixel: SDL's form, which holds for
+//     alpha 255 too.
+// Opaque runs onto RGB565 go in blocks of a fixed count, which the compiler
 // vectorizes where the machine has vector units. The three bytes of an RGB24
 // pixel would take byte shuffles that plain SSE2 lacks, and on a scalar
 // machine a vector-shaped loop costs twice the plain one, so those runs stay
@@ -128,77 +128,68 @@ inline unsigned opaque_channel(unsigned s, unsigned d) { return s + (s < d); }
 
 inline unsigned blend_channel(int s, int d, int a) { return unsigned((((s - d) * a + 255) >> 8) + d); }
 
-inline unsigned blend_channel16(int s, int d, int a) { return Uint16((d << 8) + (s - d) * a + 255) >> 8; }
-
 // RGB565 as SDL packs it.
 inline Uint16 pack_rgb565(unsigned r, unsigned g, unsigned b)
 {
     return Uint16((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
 }
 
-template <int RED> inline Uint16 opaque_rgb565(Uint32 v, unsigned p)
+// An RGBA8888 pixel over an RGB565 one, unpacked as SDL unpacks it.
+inline Uint16 opaque_rgb565(Uint32 v, unsigned p)
 {
-    return pack_rgb565(opaque_channel(v >> RED & 0xFF, (p >> 11) << 3),
-                       opaque_channel(v >> 8 & 0xFF, (p >> 5 & 0x3F) << 2),
-                       opaque_channel(v >> (16 - RED) & 0xFF, (p & 0x1F) << 3));
+    return pack_rgb565(opaque_channel(v & 0xFF, (p >> 11) << 3), opaque_channel(v >> 8 & 0xFF, (p >> 5 & 0x3F) << 2),
+                       opaque_channel(v >> 16 & 0xFF, (p & 0x1F) << 3));
 }
 
-template <int RED> inline Uint16 blend_rgb565(Uint32 v, int p)
-{
-    const int a = int(v >> 24);
-    return pack_rgb565(blend_channel16(int(v >> RED & 0xFF), (p >> 11) << 3, a),
-                       blend_channel16(int(v >> 8 & 0xFF), (p >> 5 & 0x3F) << 2, a),
-                       blend_channel16(int(v >> (16 - RED) & 0xFF), (p & 0x1F) << 3, a));
-}
-
-template <int RED> void opaque_onto_rgb565(const Uint32 *__restrict in, Uint16 *__restrict to, int n)
+void opaque_onto_rgb565(const Uint32 *__restrict in, Uint16 *__restrict to, int n)
 {
     int i = 0;
     for (; i + BLOCK <= n; i += BLOCK)
         for (int k = 0; k < BLOCK; ++k)
-            to[i + k] = opaque_rgb565<RED>(in[i + k], to[i + k]);
+            to[i + k] = opaque_rgb565(in[i + k], to[i + k]);
     for (; i < n; ++i)
-        to[i] = opaque_rgb565<RED>(in[i], to[i]);
+        to[i] = opaque_rgb565(in[i], to[i]);
 }
 
-template <int RED> void blend_onto_rgb565(const Uint32 *__restrict in, Uint16 *__restrict to, int n)
-{
-    int i = 0;
-    for (; i + BLOCK <= n; i += BLOCK)
-        for (int k = 0; k < BLOCK; ++k)
-            to[i + k] = blend_rgb565<RED>(in[i + k], to[i + k]);
-    for (; i < n; ++i)
-        to[i] = blend_rgb565<RED>(in[i], to[i]);
-}
-
-// The first pixel from `at` on, below `w`, whose alpha is not 0: four at a
+// The first pixel from `q` on, below `end`, whose alpha is not 0: four at a
 // time through the long transparent runs of a decoration.
-inline int past_transparent(const Uint32 *in, int at, int w)
+inline const Uint32 *past_transparent(const Uint32 *q, const Uint32 *end)
 {
-    while (at + 4 <= w && (in[at] | in[at + 1] | in[at + 2] | in[at + 3]) < ALPHA_ONE)
-        at += 4;
-    while (at < w && in[at] < ALPHA_ONE)
-        ++at;
-    return at;
+    while (end - q >= 4 && (q[0] | q[1] | q[2] | q[3]) < ALPHA_ONE)
+        q += 4;
+    while (q < end && *q < ALPHA_ONE)
+        ++q;
+    return q;
 }
-
-inline bool partial(Uint32 v) { return v - ALPHA_ONE < ALPHA_FULL - ALPHA_ONE; }
 
 // One clipped row of the picture, its red at bit RED and blue at 16 - RED,
-// onto a row of RGB24 at `to`. Each pixel's class is tested as it is drawn,
-// which costs less than finding the run's end first.
+// onto a row of RGB24 at `to`: transparent runs skipped, an opaque run in the
+// closed form, and the rest, up to the next transparent pixel, in SDL's form,
+// which holds for alpha 255 too. Each pixel's class is tested as it is drawn,
+// which costs less than finding a run's end first, and a lone transparent
+// pixel is passed without the look four ahead.
 template <int RED> void blend_row_rgb24(const Uint32 *__restrict in, Uint8 *__restrict to, int w)
 {
-    for (int i = 0; (i = past_transparent(in, i, w)) < w;) {
-        for (Uint32 v; i < w && (v = in[i]) >= ALPHA_FULL; ++i) {
-            Uint8 *p = to + 3 * i;
+    const Uint32 *q = in, *const end = in + w;
+    Uint8 *p = to;
+    while (q < end) {
+        if (*q < ALPHA_ONE) {
+            if (++q < end && *q < ALPHA_ONE)
+                q = past_transparent(q + 1, end);
+            p = to + 3 * (q - in);
+            continue;
+        }
+        for (; q < end && *q >= ALPHA_FULL; ++q, p += 3) {
+            const Uint32 v = *q;
             p[0] = Uint8(opaque_channel(v >> RED & 0xFF, p[0]));
             p[1] = Uint8(opaque_channel(v >> 8 & 0xFF, p[1]));
             p[2] = Uint8(opaque_channel(v >> (16 - RED) & 0xFF, p[2]));
         }
-        for (Uint32 v; i < w && partial(v = in[i]); ++i) {
+        for (; q < end; ++q, p += 3) {
+            const Uint32 v = *q;
             const int a = int(v >> 24);
-            Uint8 *p = to + 3 * i;
+            if (a == 0)
+                break;
             p[0] = Uint8(blend_channel(int(v >> RED & 0xFF), p[0], a));
             p[1] = Uint8(blend_channel(int(v >> 8 & 0xFF), p[1], a));
             p[2] = Uint8(blend_channel(int(v >> (16 - RED) & 0xFF), p[2], a));
@@ -206,24 +197,38 @@ template <int RED> void blend_row_rgb24(const Uint32 *__restrict in, Uint8 *__re
     }
 }
 
-// The same onto a row of RGB565, each run's end found first so that its
-// blocks can be vectorized.
-template <int RED> void blend_row_rgb565(const Uint32 *in, Uint16 *to, int w)
+// One clipped row of an RGBA8888 picture onto a row of RGB565, in the same
+// runs as onto RGB24. An opaque run's end is found first, so that its blocks
+// can be vectorized; the rest goes pixel by pixel, as cheap as SDL's own loop
+// on a scalar machine.
+void blend_row_rgb565(const Uint32 *in, Uint16 *to, int w)
 {
-    for (int i = 0; (i = past_transparent(in, i, w)) < w;) {
-        int end = i + 1;
-        if (in[i] >= ALPHA_FULL) {
-            while (end + 4 <= w && (in[end] & in[end + 1] & in[end + 2] & in[end + 3]) >= ALPHA_FULL)
-                end += 4;
-            while (end < w && in[end] >= ALPHA_FULL)
-                ++end;
-            opaque_onto_rgb565<RED>(in + i, to + i, end - i);
-        } else {
-            while (end < w && partial(in[end]))
-                ++end;
-            blend_onto_rgb565<RED>(in + i, to + i, end - i);
+    const Uint32 *q = in, *const end = in + w;
+    while (q < end) {
+        if (*q < ALPHA_ONE) {
+            if (++q < end && *q < ALPHA_ONE)
+                q = past_transparent(q + 1, end);
+            continue;
         }
-        i = end;
+        if (*q >= ALPHA_FULL) {
+            const Uint32 *run = q + 1;
+            while (end - run >= 4 && (run[0] & run[1] & run[2] & run[3]) >= ALPHA_FULL)
+                run += 4;
+            while (run < end && *run >= ALPHA_FULL)
+                ++run;
+            opaque_onto_rgb565(q, to + (q - in), int(run - q));
+            q = run;
+            continue;
+        }
+        for (Uint16 *t = to + (q - in); q < end; ++q, ++t) {
+            const Uint32 v = *q;
+            const int a = int(v >> 24), p = *t;
+            if (a == 0)
+                break;
+            *t = pack_rgb565(blend_channel(int(v & 0xFF), (p >> 11) << 3, a),
+                             blend_channel(int(v >> 8 & 0xFF), (p >> 5 & 0x3F) << 2, a),
+                             blend_channel(int(v >> 16 & 0xFF), (p & 0x1F) << 3, a));
+        }
     }
 }
 
@@ -243,17 +248,17 @@ inline Uint16 argb_over_rgb565(Uint32 s, Uint32 p)
 
 void argb_row_rgb565(const Uint32 *__restrict in, Uint16 *__restrict to, int w)
 {
-    for (int i = 0; (i = past_transparent(in, i, w)) < w;) {
-        int end = i + 1;
-        while (end < w && in[end] >= ALPHA_ONE)
-            ++end;
-        int k = i;
-        for (; k + BLOCK <= end; k += BLOCK)
-            for (int j = 0; j < BLOCK; ++j)
-                to[k + j] = argb_over_rgb565(in[k + j], to[k + j]);
-        for (; k < end; ++k)
-            to[k] = argb_over_rgb565(in[k], to[k]);
-        i = end;
+    const Uint32 *const end = in + w;
+    for (const Uint32 *q = in; (q = past_transparent(q, end)) < end;) {
+        const Uint32 *run_end = q + 1;
+        while (run_end < end && *run_end >= ALPHA_ONE)
+            ++run_end;
+        Uint16 *p = to + (q - in);
+        for (; run_end - q >= BLOCK; q += BLOCK, p += BLOCK)
+            for (int k = 0; k < BLOCK; ++k)
+                p[k] = argb_over_rgb565(q[k], p[k]);
+        for (; q < run_end; ++q, ++p)
+            *p = argb_over_rgb565(*q, *p);
     }
 }
 
@@ -319,7 +324,7 @@ bool blend_picture(int x, int y, SDL_Surface *surface, SDL_Surface *target)
         else if (from == Layout::ARGB32 && onto_rgb565)
             argb_row_rgb565(in, reinterpret_cast<Uint16 *>(out), w);
         else if (onto_rgb565)
-            blend_row_rgb565<0>(in, reinterpret_cast<Uint16 *>(out), w);
+            blend_row_rgb565(in, reinterpret_cast<Uint16 *>(out), w);
         else if (from == Layout::ARGB32)
             blend_row_rgb24<16>(in, out, w);
         else
