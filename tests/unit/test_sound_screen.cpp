@@ -555,8 +555,8 @@ Uint32 gradient(int x, int y)
     return Uint32(x) << 24 | Uint32(y * 37 & 0xFF) << 16 | Uint32(255 - x) << 8 | Uint32((x * 3 + y) & 0xFF);
 }
 
-// Alpha in runs of each class, the pattern turned by one pixel more on each
-// row so that the runs start at every offset: transparent, opaque and partial
+// Alpha in runs of each class, the pattern turned by five pixels more on
+// each row so that the rows start all along it: transparent, opaque and partial
 // runs of one pixel up to past two blocks of 16, partial alphas and colours
 // running through their values, partial runs ending in alpha 1 or 254, next
 // to the other classes.
@@ -566,11 +566,12 @@ Uint32 alpha_runs(int x, int y)
         int alpha;  // -1: partial
         int length;
     } runs[] = {{0, 1}, {255, 1}, {-1, 1}, {0, 5}, {-1, 3}, {255, 17}, {0, 1}, {-1, 35}, {255, 2}, {0, 40},
-                {-1, 2}, {255, 4}, {-1, 16}, {0, 3}, {255, 33}, {-1, 1}, {0, 16}, {255, 1}};
+                {-1, 2}, {255, 4}, {-1, 16}, {0, 3}, {255, 33}, {-1, 1}, {0, 16}, {255, 1}, {0, 2}, {255, 8},
+                {-1, 3}};
     int period = 0;
     for (const auto &r : runs)
         period += r.length;
-    int at = (x + y) % period, alpha = 0;
+    int at = (x + 5 * y) % period, alpha = 0;
     for (const auto &r : runs) {
         if (at < r.length) {
             const bool edge = at == 0 || at == r.length - 1;
