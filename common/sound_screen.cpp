@@ -81,6 +81,23 @@ SDL_Surface *display_format_alpha(SDL_Surface *surface)
     return out;
 }
 
+namespace {
+
+// RGB565 as SDL packs it.
+inline Uint16 pack_rgb565(unsigned r, unsigned g, unsigned b)
+{
+    return Uint16((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+}
+
+// A row of RGB24 in RGB565 as SDL's generic blit and conversion pack it.
+void rgb24_row_rgb565(const Uint8 *__restrict in, Uint16 *__restrict to, int w)
+{
+    for (int i = 0; i < w; ++i, in += 3)
+        to[i] = pack_rgb565(in[0], in[1], in[2]);
+}
+
+}  // namespace
+
 SDL_Surface *convert_to_format(SDL_Surface *surface, SDL_PixelFormat *format)
 {
     if (!surface || !format || layout_of(surface->format) != Layout::RGB24 || !is_rgb565(format) ||
@@ -93,12 +110,10 @@ SDL_Surface *convert_to_format(SDL_Surface *surface, SDL_PixelFormat *format)
         SDL_FreeSurface(out);
         return SDL_ConvertSurface(surface, format, SDL_SWSURFACE);
     }
-    for (int y = 0; y < surface->h; ++y) {
-        const Uint8 *in = static_cast<const Uint8 *>(surface->pixels) + size_t(y) * surface->pitch;
-        Uint16 *to = reinterpret_cast<Uint16 *>(static_cast<Uint8 *>(out->pixels) + size_t(y) * out->pitch);
-        for (int x = 0; x < surface->w; ++x, in += 3)
-            to[x] = Uint16((in[0] >> 3) << 11 | (in[1] >> 2) << 5 | in[2] >> 3);
-    }
+    for (int y = 0; y < surface->h; ++y)
+        rgb24_row_rgb565(static_cast<const Uint8 *>(surface->pixels) + size_t(y) * surface->pitch,
+                         reinterpret_cast<Uint16 *>(static_cast<Uint8 *>(out->pixels) + size_t(y) * out->pitch),
+                         surface->w);
     SDL_SetClipRect(out, &surface->clip_rect);
     return out;
 }
@@ -127,12 +142,6 @@ constexpr int BLOCK = 16;
 inline unsigned opaque_channel(unsigned s, unsigned d) { return s + (s < d); }
 
 inline unsigned blend_channel(int s, int d, int a) { return unsigned((((s - d) * a + 255) >> 8) + d); }
-
-// RGB565 as SDL packs it.
-inline Uint16 pack_rgb565(unsigned r, unsigned g, unsigned b)
-{
-    return Uint16((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
-}
 
 // An RGBA8888 pixel over an RGB565 one, unpacked as SDL unpacks it.
 inline Uint16 opaque_rgb565(Uint32 v, unsigned p)
@@ -260,14 +269,6 @@ void argb_row_rgb565(const Uint32 *__restrict in, Uint16 *__restrict to, int w)
         for (; q < run_end; ++q, ++p)
             *p = argb_over_rgb565(*q, *p);
     }
-}
-
-// A picture without alpha, RGB24, copied onto RGB565 as SDL's generic blit
-// packs it.
-void rgb24_row_rgb565(const Uint8 *__restrict in, Uint16 *__restrict to, int w)
-{
-    for (int i = 0; i < w; ++i, in += 3)
-        to[i] = pack_rgb565(in[0], in[1], in[2]);
 }
 
 // The picture drawn onto the target as SDL_UpperBlit draws it there, pixel

@@ -1,4 +1,5 @@
 #include "event_poll.h"
+#include "pictures.h"
 #include "program.h"
 #include "regular_file.h"
 #include "settings.h"
@@ -102,17 +103,6 @@ std::string wide_text(TTF_Font *font)
             return text;
     }
     return "";
-}
-
-// The first row in which `a` differs from `b` over b's width, or -1.
-int first_differing_row(const SDL_Surface *a, const SDL_Surface *b)
-{
-    const size_t bytes = size_t(b->w) * b->format->BytesPerPixel;
-    for (int y = 0; y < b->h; ++y)
-        if (memcmp(static_cast<const Uint8 *>(a->pixels) + y * a->pitch,
-                   static_cast<const Uint8 *>(b->pixels) + y * b->pitch, bytes) != 0)
-            return y;
-    return -1;
 }
 
 }  // namespace
