@@ -183,6 +183,9 @@ int main(int argc, char **argv)
         {"decoration ARGB onto RGB24", decoration_argb, 24, false, nullptr, {}},
         {"opaque RGBA onto RGB565", opaque_rgba, 16, false, nullptr, {}},
         {"decoration RGBA onto RGB565", decoration, 16, false, nullptr, {}},
+        {"opaque ARGB onto RGB565", opaque_argb, 16, false, nullptr, {}},
+        {"decoration ARGB onto RGB565", decoration_argb, 16, false, nullptr, {}},
+        {"RGB24 onto RGB565", rgb, 16, false, nullptr, {}},
         {"convert RGB24 to RGB565", cache, 16, true, nullptr, {}},
     };
     bool all_same = true;

@@ -242,32 +242,48 @@ void blend_row_rgb565(const Uint32 *in, Uint16 *to, int w)
 }
 
 // SDL's own blit of ARGB8888 onto RGB565, the same bytes: the alpha cut to
-// five bits, the three channels spread over one word (green high, red and
-// blue low) and blended at once, an alpha of 31 copied. An alpha below 8
-// leaves the pixel as it is.
-inline Uint16 argb_over_rgb565(Uint32 s, Uint32 p)
+// five bits; at 31 the pixel is copied, below it the three channels are
+// spread over one word (green high, red and blue low) and blended at once.
+// An alpha below 8 leaves the pixel as it is.
+constexpr Uint32 ALPHA_COPIED = 0xF8000000u;
+
+inline Uint16 argb_copied_rgb565(Uint32 s) { return Uint16((s >> 8 & 0xF800) + (s >> 5 & 0x07E0) + (s >> 3 & 0x1F)); }
+
+inline Uint16 argb_blended_rgb565(Uint32 s, Uint32 p)
 {
     const Uint32 a = s >> 27;
-    const Uint32 copied = (s >> 8 & 0xF800) + (s >> 5 & 0x07E0) + (s >> 3 & 0x1F);
     const Uint32 spread = ((s & 0xFC00) << 11) + (s >> 8 & 0xF800) + (s >> 3 & 0x1F);
     Uint32 d = (p | p << 16) & 0x07E0F81Fu;
     d = (d + ((spread - d) * a >> 5)) & 0x07E0F81Fu;
-    return Uint16(a == 31 ? copied : d | d >> 16);
+    return Uint16(d | d >> 16);
 }
 
+// Runs of one kind, each in its own plain loop the compiler vectorizes.
 void argb_row_rgb565(const Uint32 *__restrict in, Uint16 *__restrict to, int w)
 {
     const Uint32 *const end = in + w;
     for (const Uint32 *q = in; (q = past_transparent(q, end)) < end;) {
-        const Uint32 *run_end = q + 1;
-        while (run_end < end && *run_end >= ALPHA_ONE)
-            ++run_end;
         Uint16 *p = to + (q - in);
-        for (; run_end - q >= BLOCK; q += BLOCK, p += BLOCK)
-            for (int k = 0; k < BLOCK; ++k)
-                p[k] = argb_over_rgb565(q[k], p[k]);
-        for (; q < run_end; ++q, ++p)
-            *p = argb_over_rgb565(*q, *p);
+        const Uint32 *run = q;
+        if (*q >= ALPHA_COPIED) {
+            while (end - run >= 4 && (run[0] & run[1] & run[2] & run[3]) >= ALPHA_COPIED)
+                run += 4;
+            while (run < end && *run >= ALPHA_COPIED)
+                ++run;
+            for (; run - q >= BLOCK; q += BLOCK, p += BLOCK)
+                for (int k = 0; k < BLOCK; ++k)
+                    p[k] = argb_copied_rgb565(q[k]);
+            for (; q < run; ++q, ++p)
+                *p = argb_copied_rgb565(*q);
+        } else {
+            while (run < end && *run >= ALPHA_ONE && *run < ALPHA_COPIED)
+                ++run;
+            for (; run - q >= BLOCK; q += BLOCK, p += BLOCK)
+                for (int k = 0; k < BLOCK; ++k)
+                    p[k] = argb_blended_rgb565(q[k], p[k]);
+            for (; q < run; ++q, ++p)
+                *p = argb_blended_rgb565(*q, *p);
+        }
     }
 }
 
