@@ -17,5 +17,6 @@ enum class PngForm {
 
 // The picture in `data`. *taken is false, and nothing is decoded, when the
 // data is not a PNG of the kind decoded here; else the picture, or null when
-// libpng finds the file damaged or the surface cannot be made.
+// the file is damaged or the surface cannot be made. A PNG of any kind whose
+// chunks before the pixels claim more than the file holds is damaged.
 SDL_Surface *png_picture_decode(const void *data, size_t size, PngForm form, bool *taken);

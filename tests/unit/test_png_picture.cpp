@@ -226,19 +226,24 @@ TEST_F(PngPicture, ADamagedPngIsNoPictureAsSdlImageMakesNoneAndACutTailIsNoDamag
     SDL_FreeSurface(sdl);
 }
 
-TEST_F(PngPicture, AChunkClaimingMoreThanTheFileHoldsTakesNoMemoryForIt)
+TEST_F(PngPicture, AChunkClaimingMoreThanTheFileHoldsIsDamageForEveryKindAndTakesNoMemory)
 {
-    // A text chunk of 1.5 GB before the pixels, in a file of 70 bytes.
-    const std::string whole = make_png({6, 8, false, false}, 4, 3);
-    std::string png = whole.substr(0, whole.find("IDAT") - 4);
-    put_be32(png, 0x60000000u);
-    png += "tEXtComment";
-    png += std::string(20, 'x');
-    rusage before{}, after{};
-    getrusage(RUSAGE_SELF, &before);
-    bool taken = false;
-    SDL_FreeSurface(png_picture_decode(png.data(), png.size(), PngForm::AS_LOADED, &taken));
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_TRUE(taken);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // KiB
+    // A text chunk of 1.5 GB before the pixels, in a file of 70 bytes: of a
+    // kind decoded here, and of one (a palette) that would go to SDL_image,
+    // whose libpng allocates it and never ends.
+    for (const Kind &kind : {Kind{6, 8, false, false}, Kind{3, 8, false, false}}) {
+        SCOPED_TRACE(kind.colour);
+        const std::string whole = make_png(kind, 4, 3);
+        std::string png = whole.substr(0, whole.find("IDAT") - 4);
+        put_be32(png, 0x60000000u);
+        png += "tEXtComment";
+        png += std::string(20, 'x');
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        bool taken = false;
+        EXPECT_EQ(png_picture_decode(png.data(), png.size(), PngForm::AS_LOADED, &taken), nullptr);
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_TRUE(taken);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // KiB
+    }
 }
