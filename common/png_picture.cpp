@@ -154,24 +154,6 @@ int decode(const Libpng &lib, png_structp png, png_infop info, PngForm form, SDL
     return 1;
 }
 
-// Whether a chunk before the pixels claims more bytes than the file holds.
-// libpng, SDL_image's too, allocates and clears whatever length a chunk of
-// text claims, and SDL_image then never ends on the short file: 1.5 GB and
-// no end for a file of 70 bytes.
-bool claims_past_end(const unsigned char *data, size_t size)
-{
-    for (size_t at = 8; size - at >= 12;) {
-        const size_t length = size_t(data[at]) << 24 | size_t(data[at + 1]) << 16 | size_t(data[at + 2]) << 8 |
-                              data[at + 3];
-        if (memcmp(data + at + 4, "IDAT", 4) == 0)
-            return false;
-        if (length > size - at - 12)
-            return true;
-        at += 12 + length;
-    }
-    return false;
-}
-
 }  // namespace
 
 SDL_Surface *png_picture_decode(const void *data, size_t size, PngForm form, bool *taken)
@@ -179,14 +161,7 @@ SDL_Surface *png_picture_decode(const void *data, size_t size, PngForm form, boo
     *taken = false;
     static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const Libpng *lib = nullptr;
-    if (size < 8 || memcmp(data, SIGNATURE, 8) != 0)
-        return nullptr;
-    // Damaged, whichever decoder would take it.
-    if (claims_past_end(static_cast<const unsigned char *>(data), size)) {
-        *taken = true;
-        return nullptr;
-    }
-    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !(lib = libpng()))
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || size < 8 || memcmp(data, SIGNATURE, 8) != 0 || !(lib = libpng()))
         return nullptr;
     png_structp png = lib->create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? lib->create_info_struct(png) : nullptr;

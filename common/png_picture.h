@@ -17,6 +17,6 @@ enum class PngForm {
 
 // The picture in `data`. *taken is false, and nothing is decoded, when the
 // data is not a PNG of the kind decoded here; else the picture, or null when
-// the file is damaged or the surface cannot be made. A PNG of any kind whose
-// chunks before the pixels claim more than the file holds is damaged.
+// libpng finds the file damaged (before its pixels, of whatever kind) or the
+// surface cannot be made.
 SDL_Surface *png_picture_decode(const void *data, size_t size, PngForm form, bool *taken);
