@@ -128,9 +128,9 @@ int decode(const Libpng &lib, png_structp png, png_infop info, PngForm form, SDL
 #endif
     lib.set_interlace_handling(png);
     lib.read_update_info(png, info);
-    // SDL 1.2 keeps a row's length in 16 bits: a picture too wide for it
-    // would get rows shorter than libpng writes.
-    if (!surface || SDL_MUSTLOCK(surface) || size_t(surface->pitch) < size_t(w) * surface->format->BytesPerPixel) {
+    // SDL makes no surface of 16384 pixels or more a row, whose length in
+    // bytes its 16 bits would not hold.
+    if (!surface || SDL_MUSTLOCK(surface)) {
         SDL_FreeSurface(surface);
         *out = nullptr;
         return 1;

@@ -140,6 +140,7 @@ TEST_F(PngPicture, EveryPlainPngDecodesAsSdlImageAndItsDisplayFormatMakeIt)
         {"RGBA interlaced", {6, 8, false, true}, 13, 9},
         {"RGBA one pixel", {6, 8, false, false}, 1, 1},
         {"RGB as wide as the screen", {2, 8, false, false}, 480, 3},
+        {"RGBA as wide as a surface can be", {6, 8, false, false}, 16383, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,4 +247,15 @@ TEST_F(PngPicture, AChunkClaimingMoreThanTheFileHoldsIsDamageForEveryKindAndTake
         EXPECT_TRUE(taken);
         EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // KiB
     }
+}
+
+TEST_F(PngPicture, APictureWiderThanASurfaceCanBeIsNone)
+{
+    const std::string wide = make_png({6, 8, false, false}, 16384, 1);
+    SDL_Surface *sdl = sdl_image_of(wide);
+    EXPECT_EQ(sdl, nullptr);
+    SDL_FreeSurface(sdl);
+    bool taken = false;
+    EXPECT_EQ(png_picture_decode(wide.data(), wide.size(), PngForm::DISPLAY_ALPHA, &taken), nullptr);
+    EXPECT_TRUE(taken);
 }
