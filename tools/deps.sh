@@ -13,7 +13,7 @@
 set -euo pipefail
 demo=(
   build-essential cmake ninja-build pkg-config python3
-  libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev libsdl-gfx1.2-dev libx11-dev
+  libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev libsdl-gfx1.2-dev libx11-dev libpng-dev
   imagemagick mplayer sox fonts-wqy-microhei fonts-dejavu-core
 )
 tests=(
