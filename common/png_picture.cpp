@@ -107,7 +107,7 @@ int decode(const Libpng &lib, png_structp png, png_infop info, PngForm form, SDL
     lib.get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
     // A transparent colour is a colour key in SDL_image's surface.
     if (depth != 8 || (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGB_ALPHA) ||
-        lib.get_valid(png, info, PNG_INFO_tRNS) || w > 0x7FFFFFFF || h > 0x7FFFFFFF)
+        lib.get_valid(png, info, PNG_INFO_tRNS))
         return 0;
     const bool alpha = colour == PNG_COLOR_TYPE_RGB_ALPHA;
     if (form == PngForm::DISPLAY_ALPHA)

@@ -150,14 +150,16 @@ inline Uint16 opaque_rgb565(Uint32 v, unsigned p)
                        opaque_channel(v >> 16 & 0xFF, (p & 0x1F) << 3));
 }
 
-void opaque_onto_rgb565(const Uint32 *__restrict in, Uint16 *__restrict to, int n)
+// A run of `n` pixels drawn by `draw(source, target)` onto RGB565, in blocks
+// of a fixed count, which the compiler vectorizes.
+template <class Draw> void run_onto_rgb565(const Uint32 *__restrict in, Uint16 *__restrict to, int n, Draw draw)
 {
     int i = 0;
     for (; i + BLOCK <= n; i += BLOCK)
         for (int k = 0; k < BLOCK; ++k)
-            to[i + k] = opaque_rgb565(in[i + k], to[i + k]);
+            to[i + k] = draw(in[i + k], to[i + k]);
     for (; i < n; ++i)
-        to[i] = opaque_rgb565(in[i], to[i]);
+        to[i] = draw(in[i], to[i]);
 }
 
 // The first pixel from `q` on, below `end`, whose alpha is not 0: four at a
@@ -225,7 +227,7 @@ void blend_row_rgb565(const Uint32 *in, Uint16 *to, int w)
                 run += 4;
             while (run < end && *run >= ALPHA_FULL)
                 ++run;
-            opaque_onto_rgb565(q, to + (q - in), int(run - q));
+            run_onto_rgb565(q, to + (q - in), int(run - q), [](Uint32 v, Uint32 p) { return opaque_rgb565(v, p); });
             q = run;
             continue;
         }
@@ -263,28 +265,33 @@ void argb_row_rgb565(const Uint32 *__restrict in, Uint16 *__restrict to, int w)
 {
     const Uint32 *const end = in + w;
     for (const Uint32 *q = in; (q = past_transparent(q, end)) < end;) {
-        Uint16 *p = to + (q - in);
         const Uint32 *run = q;
         if (*q >= ALPHA_COPIED) {
             while (end - run >= 4 && (run[0] & run[1] & run[2] & run[3]) >= ALPHA_COPIED)
                 run += 4;
             while (run < end && *run >= ALPHA_COPIED)
                 ++run;
-            for (; run - q >= BLOCK; q += BLOCK, p += BLOCK)
-                for (int k = 0; k < BLOCK; ++k)
-                    p[k] = argb_copied_rgb565(q[k]);
-            for (; q < run; ++q, ++p)
-                *p = argb_copied_rgb565(*q);
+            run_onto_rgb565(q, to + (q - in), int(run - q), [](Uint32 v, Uint32) { return argb_copied_rgb565(v); });
         } else {
             while (run < end && *run >= ALPHA_ONE && *run < ALPHA_COPIED)
                 ++run;
-            for (; run - q >= BLOCK; q += BLOCK, p += BLOCK)
-                for (int k = 0; k < BLOCK; ++k)
-                    p[k] = argb_blended_rgb565(q[k], p[k]);
-            for (; q < run; ++q, ++p)
-                *p = argb_blended_rgb565(*q, *p);
+            run_onto_rgb565(q, to + (q - in), int(run - q), [](Uint32 v, Uint32 p) { return argb_blended_rgb565(v, p); });
         }
+        q = run;
     }
+}
+
+// One axis of SDL_UpperBlit's clipping: the place `at` and length `n` cut to
+// [lo, lo + size), `from` moved past what is cut off at the start.
+inline void clip_axis(int &at, int &n, int &from, int lo, int size)
+{
+    if (lo > at) {
+        n -= lo - at;
+        from += lo - at;
+        at = lo;
+    }
+    if (at + n > lo + size)
+        n = lo + size - at;
 }
 
 // The picture drawn onto the target as SDL_UpperBlit draws it there, pixel
@@ -314,20 +321,8 @@ bool blend_picture(int x, int y, SDL_Surface *surface, SDL_Surface *target)
     // SDL_UpperBlit's clipping to the target's clip rectangle.
     const SDL_Rect &clip = target->clip_rect;
     int sx = 0, sy = 0, w = surface->w, h = surface->h;
-    if (clip.x > x) {
-        w -= clip.x - x;
-        sx += clip.x - x;
-        x = clip.x;
-    }
-    if (x + w > clip.x + clip.w)
-        w = clip.x + clip.w - x;
-    if (clip.y > y) {
-        h -= clip.y - y;
-        sy += clip.y - y;
-        y = clip.y;
-    }
-    if (y + h > clip.y + clip.h)
-        h = clip.y + clip.h - y;
+    clip_axis(x, w, sx, clip.x, clip.w);
+    clip_axis(y, h, sy, clip.y, clip.h);
     if (w <= 0 || h <= 0)
         return true;
     for (int row = 0; row < h; ++row) {
