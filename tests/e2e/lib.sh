@@ -213,6 +213,30 @@ e2e_expect_changed() {  # WHAT SHOT_A SHOT_B REGION
   [ "$n" -gt 0 ] || e2e_fail "$1 ($4) is the same in $(basename "$2") and $(basename "$3")"
 }
 
+# A steady screenshot (INTERVAL as e2e_steady_shot's) in which every REGION
+# differs from BEFORE, then each REGION checked as e2e_expect_changed does.
+# A loaded machine may draw a key's page long after the key: the screen is
+# looked at again for up to 10 s while a REGION is as it was.
+e2e_steady_shot_changed() {  # BEFORE FILE INTERVAL WHAT REGION [WHAT REGION...]
+  local before=$1 file=$2 interval=$3 end=$((SECONDS + 10)) i unchanged
+  shift 3
+  while :; do
+    e2e_steady_shot "$file" "$interval"
+    unchanged=0
+    for ((i = 2; i <= $#; i += 2)); do
+      [ "$(e2e_region_diff "$before" "$file" "${!i}")" -gt 0 ] || unchanged=1
+    done
+    if [ "$unchanged" -eq 0 ] || [ "$SECONDS" -ge "$end" ]; then
+      break
+    fi
+    sleep 0.2
+  done
+  while [ $# -ge 2 ]; do
+    e2e_expect_changed "$1" "$before" "$file" "$2"
+    shift 2
+  done
+}
+
 # Number of white pixels in a region (the player draws its volume number and
 # the current lyric line in white).
 e2e_white_pixels() {  # SHOT REGION

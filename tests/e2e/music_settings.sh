@@ -17,8 +17,7 @@ e2e_wait_window
 e2e_steady_shot "$E2E_OUT/menu-before.png" 0.3
 # Into the sub-menu, one line down from Order to Shuffle, choose it.
 e2e_key Control_L Down Control_L
-e2e_steady_shot "$E2E_OUT/menu-after.png" 0.3
-e2e_expect_changed "play mode name" "$E2E_OUT/menu-before.png" "$E2E_OUT/menu-after.png" $MODE_NAME
+e2e_steady_shot_changed "$E2E_OUT/menu-before.png" "$E2E_OUT/menu-after.png" 0.3 "play mode name" $MODE_NAME
 cp "$E2E_OUT/menu-after.png" "$E2E_BUILD/e2e/tunova_set.png"
 e2e_key Alt_L
 e2e_expect_clean_exit "tunova_set"

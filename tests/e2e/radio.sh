@@ -102,8 +102,8 @@ search() {
   [ "$(tuner_lines SET_AUDIO | tail -n 1)" = "SET_AUDIO 1" ] || e2e_fail "the tuner's audio is not on"
   # Next station: the digits change; two volume steps up reach the mixer.
   e2e_key Right
-  e2e_steady_shot "$E2E_OUT/listen-2.png" 0.3
-  e2e_expect_changed "frequency digits" "$E2E_OUT/listen-1.png" "$E2E_OUT/listen-2.png" $DIGITS
+  e2e_steady_shot_changed "$E2E_OUT/listen-1.png" "$E2E_OUT/listen-2.png" 0.3 "frequency digits" $DIGITS
+  [ "$(tuner_lines SET_FREQ | tail -n 1)" = "SET_FREQ 901" ] || e2e_fail "not tuned to 90.1 MHz: $(tuner_lines SET_FREQ | tail -n 1)"
   e2e_key Up Up
   # A loaded machine may take the second step late.
   e2e_poll 5 grep -qx 'volume=16962' "$E2E_BOARD/board/mixer" ||
@@ -127,8 +127,7 @@ settings() {
   # Signal strength setting: High, the default, chosen again after down
   # (wrapping to Low) and up.
   e2e_key Up Control_L Down Up Control_L
-  e2e_steady_shot "$E2E_OUT/settings-after.png" 0.3
-  e2e_expect_changed "area word" "$E2E_OUT/settings-before.png" "$E2E_OUT/settings-after.png" 70x27+410+54
+  e2e_steady_shot_changed "$E2E_OUT/settings-before.png" "$E2E_OUT/settings-after.png" 0.3 "area word" 70x27+410+54
   cp "$E2E_OUT/settings-after.png" "$E2E_BUILD/e2e/fm_settings.png"
   e2e_key Alt_L
   e2e_expect_clean_exit fm_settings

@@ -37,8 +37,7 @@ e2e_expect_changed "elapsed time" "$E2E_OUT/idle.png" "$E2E_OUT/recording.png" $
 e2e_expect_changed "state icon" "$E2E_OUT/idle.png" "$E2E_OUT/recording.png" $ICON
 cp "$E2E_OUT/recording.png" "$E2E_BUILD/e2e/recorder.png"
 e2e_key Control_L
-e2e_steady_shot "$E2E_OUT/next.png" 0.5
-e2e_expect_changed "the next file's name" "$E2E_OUT/idle.png" "$E2E_OUT/next.png" $NAME
+e2e_steady_shot_changed "$E2E_OUT/idle.png" "$E2E_OUT/next.png" 0.5 "the next file's name" $NAME
 e2e_expect_same "state icon" "$E2E_OUT/idle.png" "$E2E_OUT/next.png" $ICON
 
 # The header against the length, the samples against the microphone's

@@ -47,9 +47,8 @@ update() {
   e2e_steady_shot "$shots/confirm.png" 0.3
   cp "$shots/confirm.png" "$E2E_BUILD/e2e/updater.png"
   e2e_key Right
-  e2e_steady_shot "$shots/cancel.png" 0.3
-  e2e_expect_changed "highlight leaving OK" "$shots/confirm.png" "$shots/cancel.png" $OK_PLACE
-  e2e_expect_changed "highlight reaching CANCEL" "$shots/confirm.png" "$shots/cancel.png" $CANCEL_PLACE
+  e2e_steady_shot_changed "$shots/confirm.png" "$shots/cancel.png" 0.3 \
+    "highlight leaving OK" $OK_PLACE "highlight reaching CANCEL" $CANCEL_PLACE
   e2e_key Left Control_L
   sleep 0.5
   e2e_shot "$shots/writing.png"

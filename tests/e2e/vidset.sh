@@ -23,9 +23,8 @@ sleep 0.3
 e2e_shot "$E2E_OUT/first.png"
 # FULL SCREEN to FIT SCREEN, down to CONTINUE, ON to OFF.
 e2e_key Right Down Right
-e2e_steady_shot "$E2E_OUT/changed.png" 0.3
-e2e_expect_changed "display mode value" "$E2E_OUT/first.png" "$E2E_OUT/changed.png" $VALUE_0
-e2e_expect_changed "continue value" "$E2E_OUT/first.png" "$E2E_OUT/changed.png" $VALUE_1
+e2e_steady_shot_changed "$E2E_OUT/first.png" "$E2E_OUT/changed.png" 0.3 \
+  "display mode value" $VALUE_0 "continue value" $VALUE_1
 cp "$E2E_OUT/changed.png" "$E2E_BUILD/e2e/vidset.png"
 e2e_key Alt_L
 e2e_expect_clean_exit "vidset"
