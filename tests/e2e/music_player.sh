@@ -73,9 +73,7 @@ screen() {
   e2e_key Up
   e2e_wait_file /usr/etc/ap/ap_attr.ini 3
   e2e_expect_attr 16 0 0 1 0
-  sleep 0.6
-  e2e_shot "$shots/louder.png"
-  e2e_expect_changed "volume step" "$shots/playing-3.png" "$shots/louder.png" $VOLUME
+  e2e_steady_shot_changed "$shots/playing-3.png" "$shots/louder.png" 0.2 "volume step" $VOLUME
 
   # Tab pauses: the time and the knob stand still.
   e2e_key Tab
@@ -90,13 +88,11 @@ screen() {
   # lyrics.
   e2e_key Right
   e2e_wait_spawns 2 5
-  sleep 0.6
-  e2e_shot "$shots/next.png"
+  e2e_steady_shot_changed "$shots/paused-2.png" "$shots/next.png" 0.2 \
+    "track number" $TRACK_NUMBER "file name" $FILE_NAME
   local played
   played=$(e2e_spawned_tracks | tr '\n' '|')
   [ "$played" = "Morning Walk.ogg|小路.ogg|" ] || e2e_fail "tracks started: $played"
-  e2e_expect_changed "track number" "$shots/paused-2.png" "$shots/next.png" $TRACK_NUMBER
-  e2e_expect_changed "file name" "$shots/paused-2.png" "$shots/next.png" $FILE_NAME
   lyric=$(e2e_white_pixels "$shots/next.png" $CURRENT_LYRIC)
   [ "$lyric" -eq 0 ] || e2e_fail "a lyric line is shown for a track without lyrics"
   [ "$(e2e_engines | wc -l)" -eq 1 ] || e2e_fail "not exactly one engine after the track change: $(e2e_engines)"
@@ -121,9 +117,7 @@ track_ends() {  # MODE START "TRACKS|" ENDED
   if [ "$4" = ended ]; then
     # The last track runs out and nothing follows it.
     e2e_wait_no_engine 5
-    sleep 1
-    e2e_shot "$E2E_OUT/ended.png"
-    e2e_expect_changed "play state icon" "$E2E_OUT/playing.png" "$E2E_OUT/ended.png" $PLAY_STATE
+    e2e_steady_shot_changed "$E2E_OUT/playing.png" "$E2E_OUT/ended.png" 0.2 "play state icon" $PLAY_STATE
   fi
   local played
   played=$(e2e_spawned_tracks | head -n "$count" | tr '\n' '|')
