@@ -36,7 +36,6 @@ constexpr int GRID_COLUMNS = 6;
 constexpr int CELL_W = 80, CELL_H = 72, GRID_TOP = 30;
 constexpr int ROWS_PER_PAGE = 8, ROW_H = 26, LIST_TOP = 34;
 constexpr int FOOTER_Y = 250;
-// The battery is read again as often as the programs' status bars do.
 
 const SDL_Color AMBER = {255, 178, 84, 0};
 const SDL_Color DIM = {170, 180, 200, 0};
@@ -899,6 +898,7 @@ int home_main(int, char **)
         home.gauge[i] = load_image(gauge[i]);
     battery_init();
     home.battery = get_bat_val();
+    // The battery is read again as often as the programs' status bars do.
     BatteryTick battery_tick;
     battery_tick.restart();
 
